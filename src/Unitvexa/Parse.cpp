@@ -1,0 +1,3 @@
+#include "Unitvexa.h"
+
+void Tfrmvexa::btn3Click(QObject *) {}

@@ -1,0 +1,80 @@
+#include "platform/Application.h"
+
+#include "platform/Dialogs.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QTimer>
+
+namespace {
+bool g_terminated = false;
+QString g_title;
+bool g_titleSet = false;
+} // namespace
+
+namespace Application {
+
+void ProcessMessages()
+{
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void Terminate()
+{
+    g_terminated = true;
+    QCoreApplication::quit();
+}
+
+bool Terminated()
+{
+    return g_terminated;
+}
+
+int Run()
+{
+    if (g_terminated)
+        return 0;
+    return QCoreApplication::exec();
+}
+
+QString Title()
+{
+    if (g_titleSet)
+        return g_title;
+    return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
+}
+
+void SetTitle(const QString &title)
+{
+    g_title = title;
+    g_titleSet = true;
+}
+
+void ResetForTests()
+{
+    g_terminated = false;
+    g_titleSet = false;
+    g_title.clear();
+}
+
+QString ErrorBoxText(const QString &message)
+{
+    if (!message.isEmpty() && message.at(message.size() - 1) > QChar(u'.'))
+        return message + u'.';
+    return message;
+}
+
+void Guard(const std::function<void()> &operation)
+{
+    try {
+        operation();
+    } catch (const Exception &e) {
+        dialogs().errorBox(ErrorBoxText(e.Message()), Title());
+    } catch (const std::exception &e) {
+        dialogs().errorBox(ErrorBoxText(QString::fromUtf8(e.what())), Title());
+    }
+}
+
+} // namespace Application

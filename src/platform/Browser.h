@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+class QWebEngineView;
+
+// The embedded browser: a QWebEngineView with the few operations the program uses.
+// Navigate returns at once; the document reads are synchronous and process no user input.
+class TWebBrowser : public QWidget {
+    Q_OBJECT
+public:
+    explicit TWebBrowser(QWidget *parent = nullptr);
+    ~TWebBrowser() override;
+
+    struct Image {
+        QString name; // the name attribute, normally empty
+        QString src;  // the address as the browser resolved it, absolute
+    };
+
+    // Starts loading a web address or a local file path and returns at once.
+    void Navigate(const QString &urlOrPath);
+    // Silent: the page's own dialogs (alerts, confirms, prompts, script errors) are not shown.
+    void SetSilent(bool silent);
+    bool Silent() const;
+    // Preview browsers show local pages only: no script, no access from local pages to other files.
+    void SetPreviewMode(bool preview);
+
+    // False until the first page has begun to load.
+    bool HasDocument() const;
+    // The document reads raise EIntfCastError ("Interface not supported") when the document
+    // shown is not HTML.
+    int ImagesLength();
+    Image ImageItem(int index);
+    QString RootOuterText();
+    QString RootOuterHTML();
+    void ScrollBy(int x, int y);
+    int ScrollY(); // the document's vertical scroll position (for tests and diagnostics)
+    QString LocationURL() const;
+
+    QWebEngineView *view() const { return m_view; }
+
+signals:
+    // A page asks for a new window; a handler sets cancel to true to open none.
+    void NewWindow2(bool &cancel);
+
+private:
+    QWebEngineView *m_view = nullptr;
+    bool m_silent = false;
+    class Page;
+    friend class Page;
+};
