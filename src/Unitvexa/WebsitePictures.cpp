@@ -1,7 +1,157 @@
+// Website pictures: the picture addresses that stand in a page's HTML text, by format.
 #include "Unitvexa.h"
 
-void Tfrmvexa::chk3Click(QObject *) {}
-void Tfrmvexa::chk4Click(QObject *) {}
-void Tfrmvexa::chk5Click(QObject *) {}
-void Tfrmvexa::chk6Click(QObject *) {}
-void Tfrmvexa::btn8Click(QObject *) {}
+#include "collect/website.h"
+#include "platform/Application.h"
+#include "platform/Dialogs.h"
+#include "platform/Text.h"
+#include "routines/Routines.h"
+
+#include <QTextDocument>
+
+namespace {
+
+// Reads the lines of a memo one by one while the user may edit it between reads: the memo
+// is split again only when its document has changed since the last read.
+class LiveMemoLines {
+public:
+    explicit LiveMemoLines(const QPlainTextEdit *memo) : m_memo(memo) {}
+    int Count() { return refresh().Count(); }
+    // A line past the memo's end reads as an empty line.
+    QString Line(int i)
+    {
+        const TStringList &lines = refresh();
+        return i < lines.Count() ? lines[i] : QString();
+    }
+
+private:
+    const TStringList &refresh()
+    {
+        const int revision = m_memo->document()->revision();
+        if (!m_read || revision != m_revision) {
+            m_lines = Tfrmvexa::MemoLines(m_memo);
+            m_revision = revision;
+            m_read = true;
+        }
+        return m_lines;
+    }
+    const QPlainTextEdit *m_memo;
+    TStringList m_lines;
+    int m_revision = 0;
+    bool m_read = false;
+};
+
+} // namespace
+
+void Tfrmvexa::chk3Click(QObject *)
+{
+    edtgeshi->setText(website::ToggleFormat(edtgeshi->text(), website::FormatEntry(website::FormatBox::Jpg),
+                                            chk3->isChecked()));
+}
+
+void Tfrmvexa::chk4Click(QObject *)
+{
+    edtgeshi->setText(website::ToggleFormat(edtgeshi->text(), website::FormatEntry(website::FormatBox::Jpeg),
+                                            chk4->isChecked()));
+}
+
+void Tfrmvexa::chk5Click(QObject *)
+{
+    edtgeshi->setText(website::ToggleFormat(edtgeshi->text(), website::FormatEntry(website::FormatBox::Gif),
+                                            chk5->isChecked()));
+}
+
+void Tfrmvexa::chk6Click(QObject *)
+{
+    edtgeshi->setText(website::ToggleFormat(edtgeshi->text(), website::FormatEntry(website::FormatBox::Png),
+                                            chk6->isChecked()));
+}
+
+void Tfrmvexa::btn8Click(QObject *)
+{
+    // Every list is this run's own: a click meanwhile starts a complete run of its own.
+    TStringList stryuanma, strgeshi, strjiequ, strwangzhi;
+
+    // 1. Fetch, as typed.
+    stryuanma.SetText(UrlGetStr(edtweb->text(), false));
+
+    // 2. Title.
+    lblwebname->setText(Trim(SubString(stryuanma.Text(), QStringLiteral("<title>"), QStringLiteral("</title>"))));
+
+    // 3. Line breaks after every extension and every quote.
+    website::SplitAtExtensionsAndQuotes(stryuanma);
+
+    // 4. Base address.
+    edtjiucuo->setText(website::BaseAddressRemovals(edtweb->text()));
+
+    // 5.
+    ClearRows();
+
+    // 6. Final "/".
+    edtjiucuo->setText(website::DropFinalSlash(edtjiucuo->text()));
+
+    // 7.
+    g1->SetProgress(0);
+
+    // 8. Format entries, split once for the whole run.
+    strgeshi.SetDelimitedText(edtgeshi->text(), u',');
+
+    // 9. Candidates: once for every entry that occurs.
+    for (int i = 0; i < stryuanma.Count(); ++i) {
+        for (int j = 0; j < strgeshi.Count(); ++j) {
+            if (Pos(strgeshi[j], stryuanma[i]) > 0)
+                strjiequ.Add(stryuanma[i]);
+            Application::ProcessMessages();
+        }
+    }
+
+    // 10. Clean-up.
+    for (int i = 0; i < strjiequ.Count(); ++i) {
+        strjiequ[i] = website::CleanCandidate(strjiequ[i]);
+        Application::ProcessMessages();
+    }
+
+    // 11. Memo.
+    mmoweb->setPlainText(strjiequ.Text());
+
+    // 12. Addresses: the memo's lines as they stand when each is read.
+    LiveMemoLines memoLines(mmoweb);
+    const int lineCount = memoLines.Count();
+    for (int i = 0; i < lineCount; ++i) {
+        const QString line = memoLines.Line(i);
+        if (line.size() > 5)
+            strwangzhi.Add(line);
+        Application::ProcessMessages();
+    }
+
+    // 13. De-duplication: last to first, each against those before it, nearest first.
+    for (int i = strwangzhi.Count() - 1; i > 0; --i) {
+        for (int k = i - 1; k >= 0; --k) {
+            if (CompareStr(strwangzhi[i], strwangzhi[k]) == 0) {
+                strwangzhi.Delete(i);
+                break;
+            }
+            Application::ProcessMessages();
+        }
+    }
+
+    // 14. Rows, numbered by position; short addresses leave a gap.
+    const int addressCount = strwangzhi.Count();
+    for (int i = 0; i < addressCount; ++i) {
+        const QString &address = strwangzhi[i];
+        if (address.size() <= 12)
+            continue;
+        AddRow(QStringLiteral("NO.") + IntToStr(i + 1), website::AbsoluteAddress(address, edtjiucuo->text()),
+               QStringLiteral("图片"), QStringLiteral("网站"));
+        g1->SetProgress(g1->Progress() + 1);
+        g1->SetMaxValue(addressCount);
+        lblzhang->setText(IntToStr(g1->Progress()));
+        Application::ProcessMessages();
+    }
+
+    // 15.
+    Inform(this, QStringLiteral("页面主图采集完毕！"));
+
+    // 16.
+    pgc2->setCurrentWidget(ts3);
+}
