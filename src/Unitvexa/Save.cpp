@@ -1,3 +1,44 @@
 #include "Unitvexa.h"
+#include "Unitsave.h"
 
-void Tfrmvexa::btn4Click(QObject *) {}
+#include "collect/Rules.h"
+#include "platform/Application.h"
+#include "platform/Dialogs.h"
+#include "platform/Errors.h"
+#include "platform/Shell.h"
+#include "routines/Routines.h"
+
+#include <QDir>
+
+void Tfrmvexa::btn4Click(QObject *)
+{
+    const QString name = dialogs().inputBox(QStringLiteral("请输入要保存的文件夹名"), QStringLiteral("文件夹名"),
+                                            QStringLiteral("网站采集"));
+    const QString root = frmsave->edtdir->text();
+    // An empty root would put the folder at the top of the file system.
+    if (root.isEmpty())
+        throw EInOutError();
+    // A relative root counts from the working directory; fixing it now keeps the whole save in
+    // one folder whatever happens meanwhile.
+    const QString baocun = QDir::cleanPath(QDir::current().absoluteFilePath(root + QStringLiteral("/") + name));
+    if (!QDir(baocun).exists())
+        QDir().mkpath(baocun);
+
+    g1->SetProgress(0);
+    const int count = RowCount();
+    for (int i = 0; i < count; ++i) {
+        // Rows are read by index at their turn; one deleted meanwhile is simply not there.
+        if (const QTreeWidgetItem *row = Row(i)) {
+            const QString caption = row->text(0);
+            const QString address = row->text(1);
+            const QString extension = PictureExtension(address);
+            if (!extension.isEmpty())
+                DownloadFile(address, baocun + QStringLiteral("/") + caption + extension);
+        }
+        Application::ProcessMessages();
+        g1->SetProgress(g1->Progress() + 1);
+        g1->SetMaxValue(RowCount());
+    }
+    Inform(this, QStringLiteral("批量采集完毕！"));
+    shell().open(baocun);
+}
