@@ -1,0 +1,119 @@
+#include "collect/Rules.h"
+
+#include "platform/Text.h"
+#include "routines/Routines.h"
+
+#include <QSet>
+#include <QStringDecoder>
+
+QString PageText(const QString &fetched)
+{
+    TStringList list;
+    list.SetText(fetched);
+    return list.Text();
+}
+
+TStringList CleanPictureAddresses(const QString &blocksText)
+{
+    const QString crlf = QStringLiteral("\r\n");
+    QString text = StringReplace(blocksText, QStringLiteral("//"), QStringLiteral("http://"));
+    text = StringReplace(text, QStringLiteral("http://"), crlf + QStringLiteral("http://"));
+    text = StringReplace(text, QStringLiteral(".jpg"), QStringLiteral(".jpg") + crlf);
+    text = StringReplace(text, QStringLiteral("400x400.jpg"), QStringLiteral("jpg"));
+    text = StringReplace(text, QStringLiteral("60x60.jpg"), QStringLiteral("jpg"));
+    TStringList list;
+    list.SetText(text);
+    return list;
+}
+
+namespace {
+
+// Returns the indexes to keep, in order.
+QList<qsizetype> firstOccurrences(const QStringList &items, const std::function<void()> &onDifferent)
+{
+    QList<qsizetype> keep;
+    if (!onDifferent) {
+        QSet<QString> seen;
+        seen.reserve(items.size());
+        for (qsizetype i = 0; i < items.size(); ++i)
+            if (!seen.contains(items[i])) {
+                seen.insert(items[i]);
+                keep.append(i);
+            }
+        return keep;
+    }
+    // The walk from the last item back, comparing with every earlier item until one equals.
+    QList<bool> removed(items.size(), false);
+    for (qsizetype i = items.size() - 1; i >= 1; --i) {
+        for (qsizetype j = i - 1; j >= 0; --j) {
+            if (CompareStr(items[i], items[j]) == 0) {
+                removed[i] = true;
+                break;
+            }
+            onDifferent();
+        }
+    }
+    for (qsizetype i = 0; i < items.size(); ++i)
+        if (!removed[i])
+            keep.append(i);
+    return keep;
+}
+
+} // namespace
+
+void RemoveDuplicates(QStringList &list, const std::function<void()> &onDifferent)
+{
+    const QList<qsizetype> keep = firstOccurrences(list, onDifferent);
+    if (keep.size() == list.size())
+        return;
+    QStringList out;
+    out.reserve(keep.size());
+    for (qsizetype i : keep)
+        out.append(list[i]);
+    list = std::move(out);
+}
+
+void RemoveDuplicates(TStringList &list, const std::function<void()> &onDifferent)
+{
+    QStringList items = list.items();
+    RemoveDuplicates(items, onDifferent);
+    if (items.size() == list.Count())
+        return;
+    list.Clear();
+    for (const QString &item : items)
+        list.Add(item);
+}
+
+QString JdRewrite(const QString &address)
+{
+    return StringReplace(address, QStringLiteral("n5"), QStringLiteral("imgzone"));
+}
+
+QString PageTitle(const QString &pageText)
+{
+    return SubString(pageText, QStringLiteral("<title>"), QStringLiteral("</title>"));
+}
+
+QString DecodeJdTitle(const QString &title)
+{
+    QStringDecoder utf8(QStringConverter::Utf8);
+    return utf8.decode(ToLocalCodec(title));
+}
+
+QString CleanFolderName(const QString &rawTitle)
+{
+    QString name = StringReplace(rawTitle, QStringLiteral("/"), QStringLiteral("-"));
+    name = StringReplace(name, QStringLiteral("\\"), QStringLiteral("-"));
+    return Trim(name);
+}
+
+QString PictureExtension(const QString &address)
+{
+    if (address.contains(QLatin1String("jpg")))
+        return QStringLiteral(".jpg");
+    if (address.contains(QLatin1String("gif")))
+        return QStringLiteral(".gif");
+    if (address.contains(QLatin1String("png")))
+        return QStringLiteral(".png");
+    return QString();
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "platform/StringList.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+// Picture-address and naming rules shared by the collection modes. Pure functions.
+
+// A fetched page as the modes hold it: put through a string list and taken back as its text
+// form, so every line break is CR LF and a CR LF follows the last line ("" stays "").
+QString PageText(const QString &fetched);
+
+// The five replacements ("//" -> "http://", "http://" -> CR LF "http://", ".jpg" -> ".jpg" CR LF,
+// "400x400.jpg" -> "jpg", "60x60.jpg" -> "jpg") in order, then split into items at line breaks.
+TStringList CleanPictureAddresses(const QString &blocksText);
+
+// Keeps each text only at its first occurrence (exact comparison), order kept. When
+// onDifferent is given, the walk compares items one by one from the last backwards and calls
+// it after every comparison that finds two items different (the modes that keep the window
+// responsive pass a message-processing step); without it the outcome is the same, faster.
+void RemoveDuplicates(TStringList &list, const std::function<void()> &onDifferent = {});
+void RemoveDuplicates(QStringList &list, const std::function<void()> &onDifferent = {});
+
+// Every "n5" becomes "imgzone".
+QString JdRewrite(const QString &address);
+
+// The raw text between the first "<title>" and the first "</title>" after it (tags in any
+// case); blanks around it are kept. Empty when there is no title.
+QString PageTitle(const QString &pageText);
+
+// A title decoded with the locale codec, turned back into those bytes and read as UTF-8.
+QString DecodeJdTitle(const QString &title);
+
+// Every "/" then every "\" becomes "-", then the result is trimmed; nothing else changes.
+QString CleanFolderName(const QString &rawTitle);
+
+// ".jpg" when "jpg" occurs anywhere in the address, else ".gif" for "gif", else ".png" for
+// "png" (case-sensitive); empty text when none occurs: such a picture is not saved.
+QString PictureExtension(const QString &address);

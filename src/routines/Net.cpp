@@ -1,0 +1,190 @@
+// The one place that speaks libcurl: page fetches and picture downloads.
+#include "routines/Routines.h"
+
+#include "platform/StringList.h"
+
+#include <QSaveFile>
+#include <QStringDecoder>
+#include <curl/curl.h>
+
+#include <array>
+#include <mutex>
+
+namespace NetLimits {
+int connectTimeoutSeconds = 30;
+int stallSeconds = 60;
+}
+
+namespace {
+
+// One connection and name cache for the whole process, as the platform's client keeps one,
+// so repeated requests to a host reuse the connection.
+class SharedCache {
+public:
+    SharedCache()
+    {
+        curl_global_init(CURL_GLOBAL_DEFAULT);
+        m_share = curl_share_init();
+        curl_share_setopt(m_share, CURLSHOPT_LOCKFUNC, &SharedCache::lock);
+        curl_share_setopt(m_share, CURLSHOPT_UNLOCKFUNC, &SharedCache::unlock);
+        curl_share_setopt(m_share, CURLSHOPT_USERDATA, this);
+        curl_share_setopt(m_share, CURLSHOPT_SHARE, CURL_LOCK_DATA_CONNECT);
+        curl_share_setopt(m_share, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
+        curl_share_setopt(m_share, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
+    }
+    SharedCache(const SharedCache &) = delete;
+    SharedCache &operator=(const SharedCache &) = delete;
+    CURLSH *handle() const { return m_share; }
+
+private:
+    static void lock(CURL *, curl_lock_data data, curl_lock_access, void *self)
+    {
+        static_cast<SharedCache *>(self)->m_locks[size_t(data) % kLocks].lock();
+    }
+    static void unlock(CURL *, curl_lock_data data, void *self)
+    {
+        static_cast<SharedCache *>(self)->m_locks[size_t(data) % kLocks].unlock();
+    }
+
+    static constexpr size_t kLocks = CURL_LOCK_DATA_LAST;
+    CURLSH *m_share = nullptr;
+    std::array<std::mutex, kLocks> m_locks;
+};
+
+SharedCache &sharedCache()
+{
+    // Intentionally never destroyed: transfers may still run while statics are torn down.
+    static SharedCache *cache = new SharedCache;
+    return *cache;
+}
+
+struct EasyHandle {
+    CURL *curl = curl_easy_init();
+    ~EasyHandle() { curl_easy_cleanup(curl); }
+    EasyHandle() = default;
+    EasyHandle(const EasyHandle &) = delete;
+    EasyHandle &operator=(const EasyHandle &) = delete;
+};
+
+// A transfer set up the way both routines need it; the caller adds the sinks.
+bool prepare(CURL *curl, const QString &url, QByteArray &urlBytes)
+{
+    if (!curl)
+        return false;
+    urlBytes = url.toUtf8();
+    curl_easy_setopt(curl, CURLOPT_SHARE, sharedCache().handle());
+    curl_easy_setopt(curl, CURLOPT_URL, urlBytes.constData());
+    curl_easy_setopt(curl, CURLOPT_USERAGENT, "Internet Explorer 6.0");
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 20L);
+    // Addresses come from outside pages: never let one reach a file, an FTP server and the like.
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, long(NetLimits::connectTimeoutSeconds));
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, long(NetLimits::stallSeconds));
+    return true;
+}
+
+// Decodes the body as it arrives, so a large page is held once as bytes-in-flight and once
+// as text, never as a full byte copy plus the text.
+struct PageSink {
+    CURL *curl = nullptr;
+    QStringDecoder decoder{QStringConverter::System};
+    QString text;
+    bool reserved = false;
+
+    static size_t write(char *data, size_t size, size_t count, void *self)
+    {
+        auto *sink = static_cast<PageSink *>(self);
+        const size_t n = size * count;
+        if (!sink->reserved) {
+            sink->reserved = true;
+            curl_off_t length = -1;
+            if (curl_easy_getinfo(sink->curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK
+                && length > 0 && length < (curl_off_t(1) << 30))
+                sink->text.reserve(qsizetype(length));
+        }
+        sink->text.append(sink->decoder.decode(QByteArrayView(data, qsizetype(n))));
+        return n;
+    }
+};
+
+struct HeaderSink {
+    QByteArray block;
+    static size_t write(char *data, size_t size, size_t count, void *self)
+    {
+        auto *sink = static_cast<HeaderSink *>(self);
+        const size_t n = size * count;
+        const QByteArrayView line(data, qsizetype(n));
+        if (line.startsWith("HTTP/")) // a new response (after a redirect) starts a new block
+            sink->block.clear();
+        sink->block.append(line);
+        return n;
+    }
+};
+
+struct FileSink {
+    QSaveFile *file = nullptr;
+    static size_t write(char *data, size_t size, size_t count, void *self)
+    {
+        auto *sink = static_cast<FileSink *>(self);
+        const qint64 n = qint64(size * count);
+        return sink->file->write(data, n) == n ? size_t(n) : 0;
+    }
+};
+
+} // namespace
+
+QString UrlGetStr(const QString &URL, bool ShowHeaders)
+{
+    try {
+        EasyHandle easy;
+        QByteArray urlBytes;
+        if (!prepare(easy.curl, URL, urlBytes))
+            return QString();
+        PageSink body;
+        body.curl = easy.curl;
+        HeaderSink headers;
+        curl_easy_setopt(easy.curl, CURLOPT_WRITEFUNCTION, &PageSink::write);
+        curl_easy_setopt(easy.curl, CURLOPT_WRITEDATA, &body);
+        if (ShowHeaders) {
+            curl_easy_setopt(easy.curl, CURLOPT_HEADERFUNCTION, &HeaderSink::write);
+            curl_easy_setopt(easy.curl, CURLOPT_HEADERDATA, &headers);
+        }
+        // The status is not checked and a broken transfer keeps what arrived.
+        curl_easy_perform(easy.curl);
+        if (ShowHeaders && !headers.block.isEmpty())
+            return FromLocalCodec(headers.block) + body.text;
+        return std::move(body.text);
+    } catch (...) {
+        return QString();
+    }
+}
+
+bool DownloadFile(const QString &Source, const QString &Dest)
+{
+    try {
+        EasyHandle easy;
+        QByteArray urlBytes;
+        if (!prepare(easy.curl, Source, urlBytes))
+            return false;
+        QSaveFile file(Dest);
+        file.setDirectWriteFallback(false);
+        if (!file.open(QIODevice::WriteOnly))
+            return false;
+        FileSink sink{&file};
+        curl_easy_setopt(easy.curl, CURLOPT_WRITEFUNCTION, &FileSink::write);
+        curl_easy_setopt(easy.curl, CURLOPT_WRITEDATA, &sink);
+        if (curl_easy_perform(easy.curl) != CURLE_OK)
+            return false; // the temporary file is discarded with `file`
+        long status = 0;
+        curl_easy_getinfo(easy.curl, CURLINFO_RESPONSE_CODE, &status);
+        if (status >= 400)
+            return false;
+        return file.commit();
+    } catch (...) {
+        return false;
+    }
+}

@@ -1,0 +1,203 @@
+#include "support/core/HttpServer.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <httplib.h>
+
+#include <condition_variable>
+#include <map>
+#include <mutex>
+#include <thread>
+
+struct TestHttpServer::Impl {
+    httplib::Server server;
+    std::thread thread;
+    int port = 0;
+    mutable std::mutex lock;
+    std::condition_variable released;
+    bool stopping = false;
+    std::map<std::string, std::pair<std::string, std::string>> routes; // path -> body, type
+    QStringList requests;
+
+    void handle(const httplib::Request &req, httplib::Response &res);
+    bool builtIn(const httplib::Request &req, httplib::Response &res);
+};
+
+namespace {
+std::string target(const httplib::Request &req)
+{
+    // req.target holds the path with its query exactly as the client sent it.
+    if (!req.target.empty())
+        return req.target;
+    return req.path;
+}
+} // namespace
+
+TestHttpServer::TestHttpServer() : d(std::make_unique<Impl>())
+{
+    QByteArray noProxy = qgetenv("no_proxy");
+    if (!noProxy.contains("127.0.0.1")) {
+        noProxy = noProxy.isEmpty() ? QByteArray("127.0.0.1") : noProxy + ",127.0.0.1";
+        qputenv("no_proxy", noProxy);
+        qputenv("NO_PROXY", noProxy);
+    }
+    d->server.set_keep_alive_max_count(1000000);
+    d->server.set_keep_alive_timeout(2);
+    d->server.new_task_queue = [] { return new httplib::ThreadPool(16); };
+    d->server.Get(".*", [this](const httplib::Request &req, httplib::Response &res) { d->handle(req, res); });
+    d->port = d->server.bind_to_any_port("127.0.0.1");
+    if (d->port <= 0)
+        throw std::runtime_error("test HTTP server: cannot bind 127.0.0.1");
+    d->thread = std::thread([this] { d->server.listen_after_bind(); });
+    // The socket already listens, but stop() only works once the accept loop runs.
+    while (!d->server.is_running())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+TestHttpServer::~TestHttpServer()
+{
+    stop();
+}
+
+void TestHttpServer::stop()
+{
+    {
+        std::lock_guard guard(d->lock);
+        d->stopping = true;
+    }
+    d->released.notify_all();
+    d->server.stop();
+    if (d->thread.joinable())
+        d->thread.join();
+}
+
+int TestHttpServer::port() const
+{
+    return d->port;
+}
+
+QString TestHttpServer::url(const QString &path) const
+{
+    return QStringLiteral("http://127.0.0.1:%1%2").arg(d->port).arg(path);
+}
+
+void TestHttpServer::serve(const QString &path, const QByteArray &body, const QByteArray &contentType)
+{
+    std::lock_guard guard(d->lock);
+    d->routes[path.toStdString()] = {body.toStdString(), contentType.toStdString()};
+}
+
+QString TestHttpServer::fixturePath(const QString &name)
+{
+    if (QFileInfo(name).isAbsolute())
+        return name;
+    return QStringLiteral(VEXA_FIXTURES) + u'/' + name;
+}
+
+void TestHttpServer::serveFile(const QString &path, const QString &fixtureFile, const QByteArray &contentType)
+{
+    QFile file(fixturePath(fixtureFile));
+    if (!file.open(QIODevice::ReadOnly))
+        throw std::runtime_error(("test HTTP server: missing fixture " + fixtureFile).toStdString());
+    QByteArray type = contentType;
+    if (type.isEmpty()) {
+        const QString suffix = QFileInfo(fixtureFile).suffix().toLower();
+        type = suffix == "jpg" || suffix == "jpeg" ? "image/jpeg"
+               : suffix == "png"                   ? "image/png"
+               : suffix == "gif"                   ? "image/gif"
+               : suffix == "txt"                   ? "text/plain"
+                                                   : "text/html";
+    }
+    serve(path, file.readAll(), type);
+}
+
+QStringList TestHttpServer::requests() const
+{
+    std::lock_guard guard(d->lock);
+    return d->requests;
+}
+
+QByteArray TestHttpServer::generatedBytes(qint64 n)
+{
+    QByteArray bytes(n, Qt::Uninitialized);
+    for (qint64 i = 0; i < n; ++i)
+        bytes[i] = char('A' + (i * 7 + i / 97) % 26);
+    return bytes;
+}
+
+QByteArray TestHttpServer::statusBody(int status)
+{
+    return QByteArray("<html><body>status ") + QByteArray::number(status) + " page</body></html>";
+}
+
+void TestHttpServer::Impl::handle(const httplib::Request &req, httplib::Response &res)
+{
+    const std::string full = target(req);
+    {
+        std::lock_guard guard(lock);
+        requests.append(QString::fromStdString(full));
+        auto it = routes.find(full);
+        if (it == routes.end())
+            it = routes.find(req.path);
+        if (it != routes.end()) {
+            res.status = 200;
+            res.set_content(it->second.first, it->second.second.c_str());
+            return;
+        }
+    }
+    if (!builtIn(req, res)) {
+        res.status = 404;
+        res.set_content(statusBody(404).toStdString(), "text/html");
+    }
+}
+
+bool TestHttpServer::Impl::builtIn(const httplib::Request &req, httplib::Response &res)
+{
+    const std::string &path = req.path;
+    auto number = [&](const std::string &prefix, long long &out) {
+        if (path.rfind(prefix, 0) != 0)
+            return false;
+        try {
+            size_t used = 0;
+            out = std::stoll(path.substr(prefix.size()), &used);
+            return used == path.size() - prefix.size() && out >= 0;
+        } catch (...) {
+            return false;
+        }
+    };
+    long long n = 0;
+    if (number("/bytes/", n)) {
+        res.status = 200;
+        res.set_content(generatedBytes(n).toStdString(), "application/octet-stream");
+        return true;
+    }
+    if (number("/status/", n)) {
+        res.status = int(n);
+        res.set_content(statusBody(int(n)).toStdString(), "text/html");
+        return true;
+    }
+    if (path == "/redirect") {
+        res.set_redirect(req.get_param_value("to"), 302);
+        return true;
+    }
+    if (path == "/hang") {
+        std::unique_lock guard(lock);
+        released.wait(guard, [this] { return stopping; });
+        res.status = 500;
+        return true;
+    }
+    if (path == "/truncated") {
+        const size_t announced = 2000;
+        res.status = 200;
+        res.set_content_provider(announced, "application/octet-stream",
+                                 [](size_t offset, size_t, httplib::DataSink &sink) {
+                                     if (offset >= 1000)
+                                         return false; // drop the connection mid-body
+                                     const std::string half = generatedBytes(1000).toStdString();
+                                     sink.write(half.data(), half.size());
+                                     return true;
+                                 });
+        return true;
+    }
+    return false;
+}
