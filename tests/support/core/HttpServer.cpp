@@ -1,8 +1,13 @@
 #include "support/core/HttpServer.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <httplib.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 
 #include <condition_variable>
 #include <map>
@@ -18,6 +23,8 @@ struct TestHttpServer::Impl {
     bool stopping = false;
     std::map<std::string, std::pair<std::string, std::string>> routes; // path -> body, type
     QStringList requests;
+    QList<int> clientPorts;
+    QStringList userAgents;
 
     void handle(const httplib::Request &req, httplib::Response &res);
     bool builtIn(const httplib::Request &req, httplib::Response &res);
@@ -31,6 +38,30 @@ std::string target(const httplib::Request &req)
         return req.target;
     return req.path;
 }
+// The server's workers wait out the keep-alive time on idle connections (the client's
+// connection cache keeps them open), so stopping would take that long. Shutting down the
+// accepted sockets lets the workers end at once.
+void shutdownAcceptedSockets(int port)
+{
+    const QStringList fds = QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString &name : fds) {
+        bool ok = false;
+        const int fd = name.toInt(&ok);
+        if (!ok)
+            continue;
+        sockaddr_in local{};
+        socklen_t len = sizeof local;
+        if (getsockname(fd, reinterpret_cast<sockaddr *>(&local), &len) != 0 || local.sin_family != AF_INET
+            || ntohs(local.sin_port) != port)
+            continue;
+        sockaddr_in peer{};
+        len = sizeof peer;
+        if (getpeername(fd, reinterpret_cast<sockaddr *>(&peer), &len) != 0)
+            continue; // the listening socket
+        ::shutdown(fd, SHUT_RDWR);
+    }
+}
+
 } // namespace
 
 TestHttpServer::TestHttpServer() : d(std::make_unique<Impl>())
@@ -42,7 +73,7 @@ TestHttpServer::TestHttpServer() : d(std::make_unique<Impl>())
         qputenv("NO_PROXY", noProxy);
     }
     d->server.set_keep_alive_max_count(1000000);
-    d->server.set_keep_alive_timeout(2);
+    d->server.set_keep_alive_timeout(5);
     d->server.new_task_queue = [] { return new httplib::ThreadPool(16); };
     d->server.Get(".*", [this](const httplib::Request &req, httplib::Response &res) { d->handle(req, res); });
     d->port = d->server.bind_to_any_port("127.0.0.1");
@@ -67,6 +98,7 @@ void TestHttpServer::stop()
     }
     d->released.notify_all();
     d->server.stop();
+    shutdownAcceptedSockets(d->port);
     if (d->thread.joinable())
         d->thread.join();
 }
@@ -117,6 +149,18 @@ QStringList TestHttpServer::requests() const
     return d->requests;
 }
 
+QList<int> TestHttpServer::clientPorts() const
+{
+    std::lock_guard guard(d->lock);
+    return d->clientPorts;
+}
+
+QStringList TestHttpServer::userAgents() const
+{
+    std::lock_guard guard(d->lock);
+    return d->userAgents;
+}
+
 QByteArray TestHttpServer::generatedBytes(qint64 n)
 {
     QByteArray bytes(n, Qt::Uninitialized);
@@ -136,6 +180,8 @@ void TestHttpServer::Impl::handle(const httplib::Request &req, httplib::Response
     {
         std::lock_guard guard(lock);
         requests.append(QString::fromStdString(full));
+        clientPorts.append(req.remote_port);
+        userAgents.append(QString::fromStdString(req.get_header_value("User-Agent")));
         auto it = routes.find(full);
         if (it == routes.end())
             it = routes.find(req.path);

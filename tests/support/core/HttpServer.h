@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -38,6 +39,10 @@ public:
 
     // Path and query ("?..." when present) of every request so far, in order of arrival.
     QStringList requests() const;
+    // The client's port of each request, in the same order: equal ports mean one connection.
+    QList<int> clientPorts() const;
+    // The User-Agent header of each request, in the same order.
+    QStringList userAgents() const;
 
     // Stops serving now (also done by the destructor): later requests find the port closed.
     void stop();

@@ -1,0 +1,317 @@
+#include "platform/StringList.h"
+#include "routines/Routines.h"
+#include "support/core/HttpServer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct SubStringCase {
+    const char *html, *left, *right, *expected;
+};
+
+TEST(SubString, CutsBetweenFirstStartAndFirstEndAfterIt)
+{
+    const SubStringCase cases[] = {
+        {"XXABYyCDZZ", "ab", "cd", "Yy"},           // markers match in any case, result keeps its own
+        {"xxabyyycdzzcd", "ab", "cd", "yyy"},
+        {"xxyyycdzz", "ab", "cd", ""},              // no start marker
+        {"xxabyyy", "ab", "cd", ""},                // no end marker
+        {"cdabyyy", "ab", "cd", ""},                // end marker only before the start marker
+        {"abcd", "ab", "cd", ""},                   // end marker right after the start marker
+        {"xxabyyabzzcd", "AB", "CD", "yyabzz"},     // only the first start marker counts
+        {"abxcdab", "ab", "ab", "xcd"},             // same marker both ends: the end is sought after the start
+        {"aba", "ab", "ba", ""},                    // end marker overlapping the start marker is not after it
+        {" \r\n\t ", " ", "\n", ""},                // blank text, whatever the markers
+        {"", "a", "b", ""},
+        {"<TITLE>Ä Ü</Title>", "<title>", "</title>", "Ä Ü"},
+    };
+    for (const SubStringCase &c : cases)
+        EXPECT_EQ(SubString(QString::fromUtf8(c.html), QString::fromUtf8(c.left), QString::fromUtf8(c.right)),
+                  QString::fromUtf8(c.expected))
+            << c.html << " / " << c.left << " / " << c.right;
+}
+
+class SizeText : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        saved = GetFormatSeparators();
+        SetFormatSeparators({QStringLiteral(","), QStringLiteral(".")});
+    }
+    void TearDown() override { SetFormatSeparators(saved); }
+
+    // Sparse files make the gigabyte rows cheap.
+    QString fileOfSize(qint64 size)
+    {
+        const QString path = dir.filePath(QString::number(size));
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        EXPECT_TRUE(f.resize(size));
+        return path;
+    }
+
+    QTemporaryDir dir;
+    FormatSeparators saved;
+};
+
+TEST_F(SizeText, FollowsTheUnitTable)
+{
+    struct Case {
+        qint64 size;
+        const char *text;
+    };
+    const Case cases[] = {
+        {0, "0B"},
+        {500, "500B"},
+        {1000, "1,000B"},
+        {1024, "1,024B"},
+        {1025, "1K"},
+        {1536, "2K"}, // a half rounds away from zero
+        {5300, "5K"},
+        {10239, "10K"},
+        {153600, "150K"},
+        {1023999, "1,000K"},
+        {1048576, "1,024K"},
+        {1048577, "1.00M"},
+        {1572864, "1.50M"},
+        {1073741824, "1,024.00M"},
+        {1073741825, "1.00G"},
+        {1610612736, "1.50G"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(GetFileSizeStr(fileOfSize(c.size)), QString::fromLatin1(c.text)) << c.size;
+}
+
+TEST_F(SizeText, MissingFileAndFolderGiveMinusOne)
+{
+    EXPECT_EQ(GetFileSizeStr(dir.filePath("missing.jpg")), "-1B");
+    EXPECT_EQ(GetFileSizeStr(dir.path()), "-1B");
+    EXPECT_EQ(GetFileSizeStr(QString()), "-1B");
+}
+
+TEST_F(SizeText, TwoGigabytesAndMoreDoNotOverflow)
+{
+    EXPECT_EQ(GetFileSizeStr(fileOfSize(2147483648LL)), "2.00G");
+    EXPECT_EQ(GetFileSizeStr(fileOfSize(5368709120LL + 5368709LL)), "5.00G"); // 5.005 rounds down
+    EXPECT_EQ(GetFileSizeStr(fileOfSize(4831838208LL)), "4.50G");
+}
+
+TEST_F(SizeText, UsesTheLocaleSeparators)
+{
+    SetFormatSeparators({QStringLiteral("."), QStringLiteral(",")});
+    EXPECT_EQ(GetFileSizeStr(fileOfSize(1000)), "1.000B");
+    EXPECT_EQ(GetFileSizeStr(fileOfSize(1023999)), "1.000K");
+    EXPECT_EQ(GetFileSizeStr(fileOfSize(1572864)), "1,50M");
+    EXPECT_EQ(GetFileSizeStr(fileOfSize(1073741824)), "1.024,00M");
+}
+
+TEST(FileSizeByName, DrivesFoldersAndMissingFilesAreMinusOne)
+{
+    QTemporaryDir dir;
+    QFile f(dir.filePath("a.bin"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("12345");
+    f.close();
+    EXPECT_EQ(FileSizeByName(dir.filePath("a.bin")), 5);
+    EXPECT_EQ(FileSizeByName(dir.path()), -1);
+    EXPECT_EQ(FileSizeByName(dir.filePath("none")), -1);
+    EXPECT_EQ(FileSizeByName("C:"), -1);
+    EXPECT_EQ(FileSizeByName("C:\\"), -1);
+}
+
+TEST(DeleteDir, HandsThePathToTheTrashAndReportsNothing)
+{
+    QStringList trashed;
+    TrashFunction old = SetTrashFunction([&](const QString &p) {
+        trashed << p;
+        return false;
+    });
+    DeleteDir("/no/such/file");
+    SetTrashFunction([](const QString &) -> bool { throw std::runtime_error("trash failed"); });
+    EXPECT_NO_THROW(DeleteDir("/another"));
+    SetTrashFunction(old);
+    EXPECT_EQ(trashed, QStringList{"/no/such/file"});
+    // The real trash on a path that does not exist: no dialog, no error.
+    QTemporaryDir dir;
+    EXPECT_NO_THROW(DeleteDir(dir.filePath("missing")));
+}
+
+// Loopback fetches and downloads.
+class Net : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
+    void TearDown() override
+    {
+        NetLimits::connectTimeoutSeconds = savedConnect;
+        NetLimits::stallSeconds = savedStall;
+    }
+    QString path(const QString &name) const { return dir.filePath(name); }
+    static QByteArray readAll(const QString &file)
+    {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    }
+    static void write(const QString &file, const QByteArray &bytes)
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    // Only the named files: no temporary file may be left behind.
+    QStringList entries() const { return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot); }
+
+    TestHttpServer server;
+    QTemporaryDir dir;
+    int savedConnect = NetLimits::connectTimeoutSeconds;
+    int savedStall = NetLimits::stallSeconds;
+};
+
+TEST_F(Net, FetchDecodesWithTheLocaleCodecWhateverThePageSays)
+{
+    const QByteArray body = QString::fromUtf8("<html><title>宝贝 Ä</title>\r\n</html>").toUtf8();
+    server.serve("/page.html", body, "text/html; charset=gbk");
+    EXPECT_EQ(UrlGetStr(server.url("/page.html?taobao.com"), false), FromLocalCodec(body));
+    EXPECT_EQ(server.requests(), QStringList{"/page.html?taobao.com"});
+}
+
+TEST_F(Net, BothRoutinesSendTheOldUserAgent)
+{
+    server.serve("/ua", "ok");
+    EXPECT_EQ(UrlGetStr(server.url("/ua"), false), "ok");
+    EXPECT_TRUE(DownloadFile(server.url("/bytes/3"), path("ua.jpg")));
+    EXPECT_EQ(server.userAgents(), (QStringList{"Internet Explorer 6.0", "Internet Explorer 6.0"}));
+}
+
+TEST_F(Net, ErrorPageBodyIsReturned)
+{
+    EXPECT_EQ(UrlGetStr(server.url("/status/404"), false), QString::fromLatin1(TestHttpServer::statusBody(404)));
+    EXPECT_EQ(UrlGetStr(server.url("/status/500"), false), QString::fromLatin1(TestHttpServer::statusBody(500)));
+}
+
+TEST_F(Net, UnreachableAddressRightAfterSuccessfulFetchGivesEmptyText)
+{
+    auto other = std::make_unique<TestHttpServer>();
+    other->serve("/a", "alive");
+    const QString gone = other->url("/a");
+    EXPECT_EQ(UrlGetStr(gone, false), "alive");
+    other.reset(); // the port is closed now; a cached connection to it must not answer
+    server.serve("/b", "here");
+    for (int round = 0; round < 3; ++round) {
+        EXPECT_EQ(UrlGetStr(server.url("/b"), false), "here") << round;
+        EXPECT_EQ(UrlGetStr(gone, false), "") << round;
+    }
+    EXPECT_EQ(UrlGetStr("http://name.invalid/", false), "");
+    EXPECT_EQ(UrlGetStr("not an address", false), "");
+    EXPECT_EQ(UrlGetStr("", false), "");
+}
+
+TEST_F(Net, RedirectsAreFollowed)
+{
+    server.serve("/target", "arrived");
+    EXPECT_EQ(UrlGetStr(server.url("/redirect?to=/target"), false), "arrived");
+    EXPECT_EQ(UrlGetStr(server.url("/redirect?to=") + server.url("/target"), false), "arrived");
+    ASSERT_TRUE(DownloadFile(server.url("/redirect?to=/bytes/300"), path("r.jpg")));
+    EXPECT_EQ(readAll(path("r.jpg")), TestHttpServer::generatedBytes(300));
+}
+
+TEST_F(Net, OtherSchemesAreRefusedAlsoAfterARedirect)
+{
+    const QString secret = path("secret.txt");
+    write(secret, "local data");
+    const QString fileUrl = QStringLiteral("file://") + secret;
+    EXPECT_EQ(UrlGetStr(fileUrl, false), "");
+    EXPECT_EQ(UrlGetStr(server.url("/redirect?to=") + fileUrl, false), "");
+    EXPECT_EQ(UrlGetStr(QStringLiteral("ftp://127.0.0.1:%1/").arg(server.port()), false), "");
+    EXPECT_FALSE(DownloadFile(fileUrl, path("copy.txt")));
+    EXPECT_FALSE(DownloadFile(server.url("/redirect?to=") + fileUrl, path("copy.txt")));
+    EXPECT_FALSE(QFile::exists(path("copy.txt")));
+}
+
+TEST_F(Net, StalledServerIsGivenUpAfterTheLimit)
+{
+    NetLimits::stallSeconds = 1;
+    NetLimits::connectTimeoutSeconds = 1;
+    EXPECT_EQ(UrlGetStr(server.url("/hang"), false), "");
+    write(path("p.jpg"), "earlier");
+    EXPECT_FALSE(DownloadFile(server.url("/hang"), path("p.jpg")));
+    EXPECT_EQ(readAll(path("p.jpg")), "earlier");
+}
+
+TEST_F(Net, BrokenTransferKeepsWhatArrived)
+{
+    EXPECT_EQ(UrlGetStr(server.url("/truncated"), false), QString::fromLatin1(TestHttpServer::generatedBytes(1000)));
+}
+
+TEST_F(Net, ShowHeadersPutsTheResponseHeadersFirst)
+{
+    server.serve("/h", "body text");
+    const QString text = UrlGetStr(server.url("/redirect?to=/h"), true);
+    EXPECT_TRUE(text.startsWith("HTTP/1.1 200")) << text.toStdString();
+    EXPECT_TRUE(text.endsWith("\r\n\r\nbody text")) << text.toStdString();
+    EXPECT_FALSE(text.contains("302"));
+}
+
+TEST_F(Net, RequestsReuseOneConnection)
+{
+    server.serve("/k", "k");
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(UrlGetStr(server.url("/k"), false), "k");
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(DownloadFile(server.url("/bytes/10"), path("k.jpg")));
+    const QList<int> ports = server.clientPorts();
+    ASSERT_EQ(ports.size(), 6);
+    for (int port : ports)
+        EXPECT_EQ(port, ports.first());
+}
+
+TEST_F(Net, DownloadReplacesAnExistingFile)
+{
+    write(path("1.jpg"), QByteArray(50000, 'x'));
+    ASSERT_TRUE(DownloadFile(server.url("/bytes/1234"), path("1.jpg")));
+    EXPECT_EQ(readAll(path("1.jpg")), TestHttpServer::generatedBytes(1234));
+    EXPECT_EQ(entries(), QStringList{"1.jpg"});
+}
+
+TEST_F(Net, DownloadIntoAMissingFolderFails)
+{
+    EXPECT_FALSE(DownloadFile(server.url("/bytes/10"), path("no-folder/1.jpg")));
+    EXPECT_FALSE(QFile::exists(path("no-folder")));
+}
+
+TEST_F(Net, FailedDownloadLeavesTheEarlierFileIntact)
+{
+    struct Case {
+        const char *route;
+        const char *why;
+    };
+    const Case cases[] = {
+        {"/status/404", "error status"},
+        {"/status/500", "server error"},
+        {"/truncated", "connection closed mid-body"},
+    };
+    write(path("keep.jpg"), "earlier picture");
+    for (const Case &c : cases) {
+        EXPECT_FALSE(DownloadFile(server.url(c.route), path("keep.jpg"))) << c.why;
+        EXPECT_EQ(readAll(path("keep.jpg")), "earlier picture") << c.why;
+        EXPECT_FALSE(DownloadFile(server.url(c.route), path("fresh.jpg"))) << c.why;
+        EXPECT_EQ(entries(), QStringList{"keep.jpg"}) << c.why;
+    }
+    EXPECT_FALSE(DownloadFile("http://name.invalid/x.jpg", path("keep.jpg")));
+    EXPECT_FALSE(DownloadFile("", path("keep.jpg")));
+    EXPECT_EQ(readAll(path("keep.jpg")), "earlier picture");
+}
+
+TEST_F(Net, DownloadedFileIsReadableByOthers)
+{
+    // The temporary file is renamed into place; it must not keep a private mode.
+    ASSERT_TRUE(DownloadFile(server.url("/bytes/5"), path("m.jpg")));
+    EXPECT_TRUE(QFile::permissions(path("m.jpg")) & QFileDevice::ReadOther);
+}
+
+} // namespace
