@@ -1,8 +1,31 @@
-// Start-up sequence; written out by the main-window work.
+// Start-up: application, visual style, update check, main window, save-location dialog,
+// message loop.
+#include "Unitsave.h"
+#include "Unitvexa.h"
+#include "platform/Application.h"
+#include "platform/Style.h"
+#include "update/CheckNewVersion.h"
+
 #include <QApplication>
 
 int main(int argc, char **argv)
 {
+    QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
-    return 0;
+    // The main window is the program's one taskbar entry: Qt gives every top-level window its own.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    Style::TrySetStyle(QStringLiteral("Emerald Light Slate"));
+
+    Application::Guard([] { CheckNewVersion(); });
+
+    frmvexa = new Tfrmvexa;
+    frmsave = new Tfrmsave;
+
+    if (!Application::Terminated())
+        frmvexa->show();
+    const int code = Application::Run();
+    delete frmsave;
+    delete frmvexa;
+    return code;
 }

@@ -9,6 +9,8 @@
 
 namespace {
 bool g_terminated = false;
+bool g_running = false; // inside Run's message loop
+int g_guardDepth = 0;   // handlers running, nested ones included
 QString g_title;
 bool g_titleSet = false;
 } // namespace
@@ -21,10 +23,13 @@ void ProcessMessages()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+// Ends the loop only once no handler runs: quitting inside a handler would also end the nested
+// loops of the operation it interrupted (its message boxes, its document reads).
 void Terminate()
 {
     g_terminated = true;
-    QCoreApplication::quit();
+    if (g_running && g_guardDepth == 0)
+        QCoreApplication::quit();
 }
 
 bool Terminated()
@@ -36,7 +41,10 @@ int Run()
 {
     if (g_terminated)
         return 0;
-    return QCoreApplication::exec();
+    g_running = true;
+    const int code = QCoreApplication::exec();
+    g_running = false;
+    return code;
 }
 
 QString Title()
@@ -68,6 +76,7 @@ QString ErrorBoxText(const QString &message)
 
 void Guard(const std::function<void()> &operation)
 {
+    ++g_guardDepth;
     try {
         operation();
     } catch (const Exception &e) {
@@ -75,6 +84,8 @@ void Guard(const std::function<void()> &operation)
     } catch (const std::exception &e) {
         dialogs().errorBox(ErrorBoxText(QString::fromUtf8(e.what())), Title());
     }
+    if (--g_guardDepth == 0 && g_terminated && g_running)
+        QCoreApplication::quit();
 }
 
 } // namespace Application

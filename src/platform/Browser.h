@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QVariant>
 #include <QWidget>
 
 class QWebEngineView;
@@ -37,6 +38,8 @@ public:
     void ScrollBy(int x, int y);
     int ScrollY(); // the document's vertical scroll position (for tests and diagnostics)
     QString LocationURL() const;
+    // True from Navigate until the page it asked for has finished loading (or failed).
+    bool Busy() const;
 
     QWebEngineView *view() const { return m_view; }
 
@@ -45,8 +48,13 @@ signals:
     void NewWindow2(bool &cancel);
 
 private:
+    // Runs an expression on the HTML document shown and waits for its value.
+    QVariant evaluate(const QString &expression);
+
     QWebEngineView *m_view = nullptr;
     bool m_silent = false;
+    bool m_hasDocument = false;
+    enum class Load { Idle, Requested, Started } m_load = Load::Idle;
     class Page;
     friend class Page;
 };

@@ -1,0 +1,35 @@
+#include "platform/Style.h"
+
+#include "platform/Dialogs.h"
+
+#include <QApplication>
+#include <QFile>
+
+namespace {
+QString g_folder = QStringLiteral(":/styles");
+} // namespace
+
+namespace Style {
+
+QString StyleFolder()
+{
+    return g_folder;
+}
+
+void SetStyleFolder(const QString &folder)
+{
+    g_folder = folder;
+}
+
+bool TrySetStyle(const QString &name)
+{
+    QFile file(g_folder + u'/' + name + QStringLiteral(".qss"));
+    if (!file.open(QIODevice::ReadOnly)) {
+        dialogs().styleErrorBox(QStringLiteral("Style '%1' not found").arg(name));
+        return false;
+    }
+    qApp->setStyleSheet(QString::fromUtf8(file.readAll()));
+    return true;
+}
+
+} // namespace Style
