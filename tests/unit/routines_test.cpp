@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "support/core/QtPrinters.h"
+
 #include <gtest/gtest.h>
 
 namespace {
