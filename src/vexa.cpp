@@ -12,8 +12,6 @@ int main(int argc, char **argv)
 {
     QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
-    // The main window is the program's one taskbar entry: Qt gives every top-level window its own.
-    QApplication::setQuitOnLastWindowClosed(false);
 
     Style::TrySetStyle(QStringLiteral("Emerald Light Slate"));
 

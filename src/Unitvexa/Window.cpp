@@ -4,6 +4,7 @@
 #include "Unitvexa/Layout.h"
 #include "platform/Application.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -453,6 +454,10 @@ Tfrmvexa::Tfrmvexa(QWidget *parent) : QMainWindow(parent)
     // The window carries its own taskbar button: a top-level main window does so on every desktop.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+
+    // The program ends through FormClose (or the update check), even while an operation that
+    // the close interrupted still runs; not by Qt's rule for the last window closed.
+    QApplication::setQuitOnLastWindowClosed(false);
 
     auto *central = new QWidget(this);
     central->setObjectName(QStringLiteral("pnlclient"));

@@ -5,6 +5,12 @@
 #include <QApplication>
 #include <QFile>
 
+// The styles live in the GUI library's resources; a static library registers them on request.
+static void registerResources()
+{
+    Q_INIT_RESOURCE(vexa);
+}
+
 namespace {
 QString g_folder = QStringLiteral(":/styles");
 } // namespace
@@ -23,6 +29,7 @@ void SetStyleFolder(const QString &folder)
 
 bool TrySetStyle(const QString &name)
 {
+    registerResources();
     QFile file(g_folder + u'/' + name + QStringLiteral(".qss"));
     if (!file.open(QIODevice::ReadOnly)) {
         dialogs().styleErrorBox(QStringLiteral("Style '%1' not found").arg(name));

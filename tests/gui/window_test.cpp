@@ -5,6 +5,19 @@
 #include "Unitsave.h"
 #include "Unitvexa.h"
 #include "platform/Application.h"
+#include "platform/Dialogs.h"
+#include "platform/Errors.h"
+#include "platform/Style.h"
+#include "MakerSites.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+#include <QWebEnginePage>
+#include <QWebEngineView>
 
 #include <QDir>
 #include <QFile>
@@ -109,6 +122,329 @@ TEST_F(WindowTest, DoubleClickClearsOnlyItsBoxes)
     w->pgc2->setCurrentWidget(w->tsjiucuo);
     doubleClick(w->edtjiucuo);
     EXPECT_EQ(w->edtjiucuo->text(), QString());
+}
+
+
+// Files in the working directory; closing must trash exactly the temporary ones that exist,
+// "Preview.html" first.
+struct CloseCase {
+    const char *name;
+    QStringList present;
+    QStringList trashed;
+};
+
+class WindowCloseTest : public MainWindowFixture, public ::testing::WithParamInterface<CloseCase> {};
+
+TEST_P(WindowCloseTest, TrashesExistingTemporaryFilesAndEnds)
+{
+    const CloseCase &c = GetParam();
+    for (const QString &name : c.present) {
+        QFile f(QDir(workDir()).filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("x");
+    }
+    QFile other(QDir(workDir()).filePath(QStringLiteral("keep.txt")));
+    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+    other.close();
+
+    window()->close();
+
+    QStringList trashedNames;
+    for (const QString &path : shell->trashed) {
+        EXPECT_EQ(QFileInfo(path).dir(), QDir(workDir()));
+        trashedNames.append(QFileInfo(path).fileName());
+    }
+    EXPECT_EQ(trashedNames, c.trashed);
+    EXPECT_TRUE(Application::Terminated());
+    EXPECT_FALSE(window()->isVisible());
+    EXPECT_TRUE(other.exists());
+    EXPECT_TRUE(dialogs->shown.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, WindowCloseTest,
+    ::testing::Values(CloseCase{"none", {}, {}},
+                      CloseCase{"previewOnly", {QStringLiteral("Preview.html")}, {QStringLiteral("Preview.html")}},
+                      CloseCase{"probeOnly", {QStringLiteral("1.jpg")}, {QStringLiteral("1.jpg")}},
+                      CloseCase{"both",
+                                {QStringLiteral("1.jpg"), QStringLiteral("Preview.html")},
+                                {QStringLiteral("Preview.html"), QStringLiteral("1.jpg")}}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// Clicks a point of the page the way a user does: on the widget that receives the view's input.
+void clickPage(TWebBrowser *browser, QPoint at)
+{
+    QWidget *target = browser->view()->focusProxy();
+    ASSERT_NE(target, nullptr);
+    QTest::mouseMove(target, at);
+    QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, at);
+}
+
+const QByteArray kLinkPage = R"(<html><head><meta charset="utf-8"></head><body style="margin:0">
+<a id="pop" href="/other.html" target="_blank"
+   style="position:absolute;left:0;top:0;width:300px;height:60px;display:block">new window</a>
+<a id="same" href="/other.html"
+   style="position:absolute;left:0;top:100px;width:300px;height:60px;display:block">same window</a>
+</body></html>)";
+
+TEST_F(WindowTest, NewWindowLinkDoesNothingWhileOrdinaryLinkNavigates)
+{
+    Tfrmvexa *w = window();
+    server->serve(QStringLiteral("/links.html"), kLinkPage);
+    server->serve(QStringLiteral("/other.html"), "<html><body>other page</body></html>");
+    ASSERT_TRUE(waitForLoad(w->wb1));
+    w->wb1->Navigate(server->url(QStringLiteral("/links.html")));
+    ASSERT_TRUE(waitForLoad(w->wb1));
+    int asked = 0;
+    bool cancelled = false;
+    QObject::connect(w->wb1, &TWebBrowser::NewWindow2, w, [&](bool &cancel) {
+        ++asked;
+        cancelled = cancel;
+    });
+    const int windowsBefore = QApplication::topLevelWidgets().size();
+
+    clickPage(w->wb1, QPoint(100, 30));
+    ASSERT_TRUE(waitFor([&] { return asked > 0; }));
+    pump(300);
+    EXPECT_TRUE(cancelled);
+    EXPECT_EQ(w->wb1->LocationURL(), server->url(QStringLiteral("/links.html")));
+    EXPECT_FALSE(server->requests().contains(QStringLiteral("/other.html")));
+    EXPECT_EQ(QApplication::topLevelWidgets().size(), windowsBefore);
+
+    clickPage(w->wb1, QPoint(100, 130));
+    ASSERT_TRUE(waitFor([&] { return w->wb1->LocationURL() == server->url(QStringLiteral("/other.html")); }));
+    ASSERT_TRUE(waitFor([&] { return w->wb1->RootOuterText().contains(QStringLiteral("other page")); }));
+    EXPECT_EQ(asked, 1);
+}
+
+const QByteArray kPicturePage = R"(<html><head><meta charset="utf-8"><title>图片页</title></head>
+<body style="margin:0">
+<p>第一段文字</p>
+<img src="/a.png" name="first" width="10" height="10">
+<img src="pics/b.jpg?x=1" width="10" height="10">
+<img src="//127.0.0.1:1/c.gif" width="10" height="10">
+<div style="height:5000px">tall</div>
+<p>最后一段</p>
+</body></html>)";
+
+class BrowserReadTest : public MainWindowFixture {
+protected:
+    void SetUp() override
+    {
+        MainWindowFixture::SetUp();
+        server->serve(QStringLiteral("/dir/page.html"), kPicturePage);
+        server->serve(QStringLiteral("/plain.txt"), "just text", "text/plain");
+        ASSERT_TRUE(waitForLoad(window()->wb1));
+    }
+    TWebBrowser *open(const QString &path)
+    {
+        TWebBrowser *b = window()->wb1;
+        b->Navigate(server->url(path));
+        EXPECT_TRUE(waitForLoad(b));
+        return b;
+    }
+};
+
+TEST_F(BrowserReadTest, ImagesInDocumentOrderWithNameAndAbsoluteSource)
+{
+    TWebBrowser *b = open(QStringLiteral("/dir/page.html"));
+    ASSERT_EQ(b->ImagesLength(), 3);
+    const TWebBrowser::Image first = b->ImageItem(0);
+    EXPECT_EQ(first.name, QStringLiteral("first"));
+    EXPECT_EQ(first.src, server->url(QStringLiteral("/a.png")));
+    EXPECT_EQ(b->ImageItem(1).name, QString());
+    EXPECT_EQ(b->ImageItem(1).src, server->url(QStringLiteral("/dir/pics/b.jpg?x=1")));
+    EXPECT_EQ(b->ImageItem(2).src, QStringLiteral("http://127.0.0.1:1/c.gif"));
+    EXPECT_THROW(b->ImageItem(3), Exception);
+}
+
+TEST_F(BrowserReadTest, RootTextAndMarkup)
+{
+    TWebBrowser *b = open(QStringLiteral("/dir/page.html"));
+    const QString text = b->RootOuterText();
+    EXPECT_TRUE(text.contains(QStringLiteral("第一段文字")));
+    EXPECT_TRUE(text.contains(QStringLiteral("最后一段")));
+    EXPECT_FALSE(text.contains(QStringLiteral("<p>")));
+    const QString html = b->RootOuterHTML();
+    EXPECT_TRUE(html.startsWith(QStringLiteral("<html>")));
+    EXPECT_TRUE(html.contains(QStringLiteral("name=\"first\"")));
+}
+
+TEST_F(BrowserReadTest, ScrollByMovesDownAndStaysAtTheBottom)
+{
+    TWebBrowser *b = open(QStringLiteral("/dir/page.html"));
+    EXPECT_EQ(b->ScrollY(), 0);
+    b->ScrollBy(0, 300);
+    EXPECT_EQ(b->ScrollY(), 300);
+    b->ScrollBy(0, 200);
+    EXPECT_EQ(b->ScrollY(), 500);
+    b->ScrollBy(0, 100000);
+    const int bottom = b->ScrollY();
+    EXPECT_GT(bottom, 500);
+    b->ScrollBy(0, 500);
+    EXPECT_EQ(b->ScrollY(), bottom);
+}
+
+TEST_F(BrowserReadTest, DocumentThatIsNotHtmlIsRefused)
+{
+    TWebBrowser *b = open(QStringLiteral("/plain.txt"));
+    const std::function<void()> reads[] = {[b] { b->ImagesLength(); }, [b] { b->RootOuterText(); },
+                                           [b] { b->RootOuterHTML(); }, [b] { b->ScrollBy(0, 10); }};
+    for (const auto &read : reads) {
+        try {
+            read();
+            ADD_FAILURE() << "a text document was read as HTML";
+        } catch (const EIntfCastError &e) {
+            EXPECT_EQ(e.Message(), QStringLiteral("Interface not supported"));
+        }
+    }
+}
+
+TEST_F(BrowserReadTest, NoDocumentBeforeTheFirstPage)
+{
+    TWebBrowser fresh;
+    EXPECT_FALSE(fresh.HasDocument());
+    EXPECT_THROW(fresh.ImagesLength(), EIntfCastError);
+    fresh.Navigate(server->url(QStringLiteral("/dir/page.html")));
+    ASSERT_TRUE(waitForLoad(&fresh));
+    EXPECT_TRUE(fresh.HasDocument());
+    EXPECT_EQ(fresh.ImagesLength(), 3);
+}
+
+TEST_F(BrowserReadTest, SilentKeepsThePagesOwnDialogsAway)
+{
+    server->serve(QStringLiteral("/alert.html"),
+                  "<html><body><script>alert('hi');confirm('sure?');document.title='done'</script></body></html>");
+    TWebBrowser *b = window()->wb1;
+    b->SetSilent(true);
+    open(QStringLiteral("/alert.html"));
+    ASSERT_TRUE(waitFor([b] { return b->view()->title() == QStringLiteral("done"); }));
+    for (QWidget *top : QApplication::topLevelWidgets())
+        EXPECT_FALSE(top->isVisible() && top->inherits("QDialog")) << top->metaObject()->className();
+}
+
+TEST_F(WindowTest, ErrorInAHandlerShowsTheStandardBoxAndTheProgramRunsOn)
+{
+    Tfrmvexa *w = window();
+    ASSERT_TRUE(waitForLoad(w->wb1));
+    w->edt5->setText(QStringLiteral("abc"));
+    click(w->btngunping);
+    ASSERT_EQ(dialogs->texts(QStringLiteral("error")),
+              QStringList{QStringLiteral("'abc' is not a valid integer value.")});
+    EXPECT_EQ(dialogs->shown.first().title, QStringLiteral("window_test"));
+    click(w->btn15);
+    EXPECT_EQ(w->pgc1->currentWidget(), w->tszhutu);
+    EXPECT_FALSE(Application::Terminated());
+}
+
+TEST_F(WindowTest, SaveLocationButtonShowsOneNonModalDialog)
+{
+    Tfrmvexa *w = window();
+    click(w->btn17);
+    click(w->btn17);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frmsave));
+    int shown = 0;
+    for (QWidget *top : QApplication::topLevelWidgets())
+        shown += top->isVisible() && qobject_cast<Tfrmsave *>(top);
+    EXPECT_EQ(shown, 1);
+    EXPECT_FALSE(frmsave->isModal());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    // The main window stays usable meanwhile.
+    click(w->btn19);
+    EXPECT_EQ(w->pgc1->currentWidget(), w->tswangzhantu);
+
+    click(frmsave->btn2);
+    EXPECT_FALSE(frmsave->isVisible());
+    click(w->btn17);
+    EXPECT_TRUE(frmsave->isVisible());
+    EXPECT_EQ(frmsave->edtdir->text(), saveRoot());
+}
+
+TEST_F(WindowTest, ChoosingTheSaveRootReplacesItAndCancelKeepsIt)
+{
+    click(window()->btn17);
+    dialogs->directoryAnswers.enqueue(QStringLiteral("/data/pictures"));
+    dialogs->directoryAnswers.enqueue(std::nullopt);
+    QTest::mouseClick(frmsave->lbl3, Qt::LeftButton);
+    EXPECT_EQ(frmsave->edtdir->text(), QStringLiteral("/data/pictures"));
+    QTest::mouseClick(frmsave->lbl3, Qt::LeftButton);
+    EXPECT_EQ(frmsave->edtdir->text(), QStringLiteral("/data/pictures"));
+    EXPECT_EQ(dialogs->texts(QStringLiteral("directory")),
+              QStringList(2, QStringLiteral("请选择要保存的位置！")));
+}
+
+TEST_F(WindowTest, HomeButtonOpensTheMakersHomePage)
+{
+    click(window()->btnindex);
+    EXPECT_EQ(shell->opened, QStringList{MakerSites::HomeUrl()});
+    EXPECT_TRUE(dialogs->shown.isEmpty());
+}
+
+TEST_F(WindowTest, MissingStyleShowsItsErrorBoxOnceAndKeepsTheDefaultLook)
+{
+    const QString before = qApp->styleSheet();
+    QTemporaryDir empty;
+    const QString folder = Style::StyleFolder();
+    Style::SetStyleFolder(empty.path());
+    EXPECT_FALSE(Style::TrySetStyle(QStringLiteral("Emerald Light Slate")));
+    Style::SetStyleFolder(folder);
+    EXPECT_EQ(dialogs->texts(QStringLiteral("styleError")),
+              QStringList{QStringLiteral("Style 'Emerald Light Slate' not found")});
+    EXPECT_EQ(dialogs->shown.size(), 1);
+    EXPECT_EQ(qApp->styleSheet(), before);
+
+    EXPECT_TRUE(Style::TrySetStyle(QStringLiteral("Emerald Light Slate")));
+    EXPECT_TRUE(qApp->styleSheet().contains(QStringLiteral("QPushButton")));
+    EXPECT_EQ(dialogs->shown.size(), 1);
+    qApp->setStyleSheet(before);
+}
+
+TEST_F(WindowTest, QuitAskedBeforeTheLoopEndsItAtOnce)
+{
+    Application::Terminate();
+    bool ranLoop = false;
+    QObject context;
+    QTimer::singleShot(0, &context, [&] { ranLoop = true; });
+    EXPECT_EQ(Application::Run(), 0);
+    EXPECT_FALSE(ranLoop);
+}
+
+// A close while an operation handles messages: the close handler runs at once, the operation
+// goes on (its own waits included) and the loop ends only when it has returned.
+TEST_F(WindowTest, CloseDuringALongOperationEndsTheProgramWhenItReturns)
+{
+    Tfrmvexa *w = window();
+    server->serve(QStringLiteral("/dir/page.html"), kPicturePage);
+    ASSERT_TRUE(waitForLoad(w->wb1));
+    w->wb1->Navigate(server->url(QStringLiteral("/dir/page.html")));
+    ASSERT_TRUE(waitForLoad(w->wb1));
+    QFile preview(w->WorkFile(QStringLiteral("Preview.html")));
+    ASSERT_TRUE(preview.open(QIODevice::WriteOnly));
+    preview.close();
+
+    QStringList steps;
+    // A safety net only: ends a loop that would otherwise never end.
+    QObject context;
+    QTimer::singleShot(60000, &context, [] { QCoreApplication::exit(3); });
+    QTimer::singleShot(0, w, [&] {
+        Application::Guard([&] {
+            QTimer::singleShot(0, w, [w] { w->close(); });
+            for (int i = 0; i < 5; ++i) {
+                Application::ProcessMessages();
+                QThread::msleep(5);
+            }
+            steps << (w->isVisible() ? QStringLiteral("visible") : QStringLiteral("hidden"));
+            steps << (shell->trashed.size() == 1 ? QStringLiteral("trashed") : QStringLiteral("kept"));
+            steps << QString::number(w->wb1->ImagesLength());
+            Inform(w, QStringLiteral("批量采集完毕！"));
+            steps << QStringLiteral("done");
+        });
+    });
+    EXPECT_EQ(Application::Run(), 0);
+    EXPECT_EQ(steps, (QStringList{QStringLiteral("hidden"), QStringLiteral("trashed"), QStringLiteral("3"),
+                                  QStringLiteral("done")}));
+    EXPECT_EQ(dialogs->texts(QStringLiteral("message")), QStringList{QStringLiteral("批量采集完毕！")});
+    EXPECT_TRUE(Application::Terminated());
 }
 
 } // namespace
