@@ -1,6 +1,7 @@
 // Website pictures: the picture addresses that stand in a page's HTML text, by format.
 #include "Unitvexa.h"
 
+#include "collect/Rules.h"
 #include "collect/website.h"
 #include "platform/Application.h"
 #include "platform/Dialogs.h"
@@ -76,7 +77,7 @@ void Tfrmvexa::btn8Click(QObject *)
     stryuanma.SetText(UrlGetStr(edtweb->text(), false));
 
     // 2. Title.
-    lblwebname->setText(Trim(SubString(stryuanma.Text(), QStringLiteral("<title>"), QStringLiteral("</title>"))));
+    lblwebname->setText(Trim(PageTitle(stryuanma.Text())));
 
     // 3. Line breaks after every extension and every quote.
     website::SplitAtExtensionsAndQuotes(stryuanma);
@@ -124,16 +125,8 @@ void Tfrmvexa::btn8Click(QObject *)
         Application::ProcessMessages();
     }
 
-    // 13. De-duplication: last to first, each against those before it, nearest first.
-    for (int i = strwangzhi.Count() - 1; i > 0; --i) {
-        for (int k = i - 1; k >= 0; --k) {
-            if (CompareStr(strwangzhi[i], strwangzhi[k]) == 0) {
-                strwangzhi.Delete(i);
-                break;
-            }
-            Application::ProcessMessages();
-        }
-    }
+    // 13. De-duplication, window messages handled after every comparison that differs.
+    RemoveDuplicates(strwangzhi, Application::ProcessMessages);
 
     // 14. Rows, numbered by position; short addresses leave a gap.
     const int addressCount = strwangzhi.Count();
