@@ -101,12 +101,12 @@ void Layout::place(QWidget *w, int x, int y, int width, int height) const
 
 void Layout::placeInGap(QLabel *label, QWidget *box, const QString &prefix, int blanks) const
 {
+    // prefix ends with the first blank of the run; the box keeps one blank clear at either end.
     const QFontMetrics fm(label->font());
     const int start = fm.horizontalAdvance(prefix);
-    const int gap = fm.horizontalAdvance(QString(blanks, u' '));
+    const int gap = fm.horizontalAdvance(QString(blanks - 2, u' '));
     const int height = std::max(label->height(), px(22));
-    box->setGeometry(label->x() + start, label->y() + (label->height() - height) / 2, std::max(gap, px(30)),
-                     height);
+    box->setGeometry(label->x() + start, label->y() + (label->height() - height) / 2, gap, height);
     box->raise();
 }
 

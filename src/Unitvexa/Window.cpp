@@ -386,6 +386,7 @@ void buildLowerPages(Tfrmvexa &w, Layout &L)
     w.mmo2 = L.memo(QStringLiteral("mmo2"), w.tstuijian);
     w.mmo2->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     w.mmo2->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    w.mmo2->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     w.mmo2->setPlainText(recommendedSites());
     fill(w.tstuijian, w.mmo2);
 
