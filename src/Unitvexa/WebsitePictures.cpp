@@ -13,10 +13,13 @@
 namespace {
 
 // Reads the lines of a memo one by one while the user may edit it between reads: the memo
-// is split again only when its document has changed since the last read.
+// is split again only after its text has changed.
 class LiveMemoLines {
 public:
-    explicit LiveMemoLines(const QPlainTextEdit *memo) : m_memo(memo) {}
+    explicit LiveMemoLines(const QPlainTextEdit *memo) : m_memo(memo)
+    {
+        QObject::connect(memo->document(), &QTextDocument::contentsChanged, &m_context, [this] { m_stale = true; });
+    }
     int Count() { return refresh().Count(); }
     // A line past the memo's end reads as an empty line.
     QString Line(int i)
@@ -28,18 +31,16 @@ public:
 private:
     const TStringList &refresh()
     {
-        const int revision = m_memo->document()->revision();
-        if (!m_read || revision != m_revision) {
+        if (m_stale) {
             m_lines = Tfrmvexa::MemoLines(m_memo);
-            m_revision = revision;
-            m_read = true;
+            m_stale = false;
         }
         return m_lines;
     }
     const QPlainTextEdit *m_memo;
+    QObject m_context; // ends the connection with this reader
     TStringList m_lines;
-    int m_revision = 0;
-    bool m_read = false;
+    bool m_stale = true;
 };
 
 } // namespace

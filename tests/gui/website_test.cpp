@@ -232,6 +232,28 @@ TEST_F(WebsiteTest, BaseAddressEditedDuringTheRowsAppliesToLaterRows)
     EXPECT_EQ(r[6].address, QStringLiteral("http://edited.org/images/same.jpg"));
 }
 
+TEST_F(WebsiteTest, MemoEditedWhileItsLinesAreReadGivesTheEditedLines)
+{
+    server->serveFile(QStringLiteral("/news/"), QStringLiteral("website/mixed.html"));
+    w()->mmoweb->clear();
+    // The memo first fills when the run has written it; the user then cuts it to two lines.
+    QTimer editor;
+    editor.setInterval(0);
+    QObject::connect(&editor, &QTimer::timeout, w(), [&] {
+        if (!w()->mmoweb->toPlainText().isEmpty()) {
+            editor.stop();
+            w()->mmoweb->setPlainText(QStringLiteral("first/edited.jpg\nsecond/edited.jpg\n"));
+        }
+    });
+    editor.start();
+    start(server->url(QStringLiteral("/news/")));
+
+    // The first line was read before the edit; the lines past the new end read as empty.
+    const QString base = QStringLiteral("http://") + host() + QStringLiteral("/news/");
+    expectRows({{QStringLiteral("NO.1"), QStringLiteral("http://img.example.com/pics/photo1.jpg")},
+                {QStringLiteral("NO.2"), base + QStringLiteral("second/edited.jpg")}});
+}
+
 TEST_F(WebsiteTest, SecondClickDuringARunRunsInsideIt)
 {
     server->serveFile(QStringLiteral("/site/index.html"), QStringLiteral("website/style.html"));
