@@ -7,7 +7,8 @@
 #include "update/VersionDatabase.h"
 #include "update/VersionQuery.h"
 
-namespace {
+namespace
+{
 constexpr int kVersionCode = 6003;
 const char *const kProductName = "Zumbrel";
 } // namespace
@@ -17,7 +18,8 @@ void CheckNewVersion()
     // Start-up goes on whatever happens here: an error is shown once, then this returns.
     Application::Guard([] {
         VersionQuery qry1;
-        qry1.Open(QStringLiteral("select * from banben where softname = ") + QuotedStr(QString::fromLatin1(kProductName)));
+        qry1.Open(QStringLiteral("select * from banben where softname = ") +
+                  QuotedStr(QString::fromLatin1(kProductName)));
         const int newest = StrToInt(qry1.FieldAsString(QStringLiteral("softbanben")));
         if (newest > kVersionCode) {
             const QString softnum = qry1.FieldAsString(QStringLiteral("softnum"));

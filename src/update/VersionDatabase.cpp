@@ -2,7 +2,10 @@
 
 #include <QRegularExpression>
 
-namespace {
+#include <algorithm>
+
+namespace
+{
 // Built-in defaults; the password can be replaced without rebuilding (VEXA_DB_PASSWORD).
 const char *const kDefaultPassword = "284730";
 QString g_dataSource = QStringLiteral("db.zumbrel.example,1433");
@@ -65,12 +68,13 @@ QStringList PasswordValues(const QString &connectionString)
 }
 } // namespace
 
-namespace VersionDatabase {
+namespace VersionDatabase
+{
 
 QString Password()
 {
     return qEnvironmentVariableIsSet("VEXA_DB_PASSWORD") ? qEnvironmentVariable("VEXA_DB_PASSWORD")
-                                                          : QString::fromLatin1(kDefaultPassword);
+                                                         : QString::fromLatin1(kDefaultPassword);
 }
 
 QString DataSource()
@@ -142,8 +146,7 @@ QString Scrub(const QString &text, const QString &connectionString)
     QStringList secrets = PasswordValues(connectionString);
     secrets << Password();
     // Longest first, so a secret that contains another is blanked out whole.
-    std::sort(secrets.begin(), secrets.end(),
-              [](const QString &a, const QString &b) { return a.size() > b.size(); });
+    std::sort(secrets.begin(), secrets.end(), [](const QString &a, const QString &b) { return a.size() > b.size(); });
     QString r = text;
     for (const QString &s : secrets)
         if (!s.isEmpty())

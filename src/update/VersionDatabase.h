@@ -5,7 +5,8 @@
 #include <QString>
 
 // Where the maker's version table lives and how the update check reaches it.
-namespace VersionDatabase {
+namespace VersionDatabase
+{
 
 using Keys = QList<QPair<QString, QString>>;
 

@@ -16,7 +16,8 @@
 #include <sql.h>
 #include <sqlext.h>
 
-namespace {
+namespace
+{
 constexpr int kLoginTimeoutSeconds = 15;
 constexpr SQLULEN kQueryTimeoutSeconds = 30;
 
@@ -25,8 +26,8 @@ constexpr SQLULEN kQueryTimeoutSeconds = 30;
 void SetQueryTimeout(const QSqlQuery &query, SQLULEN seconds)
 {
     using SetStmtAttr = SQLRETURN(SQL_API *)(SQLHSTMT, SQLINTEGER, SQLPOINTER, SQLINTEGER);
-    static const auto setStmtAttr = reinterpret_cast<SetStmtAttr>(QLibrary::resolve(QStringLiteral("odbc"), 2,
-                                                                                     "SQLSetStmtAttr"));
+    static const auto setStmtAttr =
+        reinterpret_cast<SetStmtAttr>(QLibrary::resolve(QStringLiteral("odbc"), 2, "SQLSetStmtAttr"));
     const QVariant handle = query.result() ? query.result()->handle() : QVariant();
     if (!setStmtAttr || handle.metaType() != QMetaType::fromType<SQLHANDLE>())
         return;

@@ -11,8 +11,9 @@ QString QuotedStr(const QString &s);
 // The update check's one query, on a connection of its own. Open runs the statement and
 // stands on the first row the server returns; the query and its connection are closed by
 // Close and, on every other path, when the object goes.
-class VersionQuery {
-public:
+class VersionQuery
+{
+  public:
     VersionQuery();
     ~VersionQuery();
     VersionQuery(const VersionQuery &) = delete;
@@ -25,9 +26,8 @@ public:
     // A name the result does not have raises "qry1: Field '%s' not found".
     QString FieldAsString(const QString &name) const;
     void Close();
-    bool Active() const { return m_query != nullptr; }
 
-private:
+  private:
     QString m_connectionName;
     std::unique_ptr<QSqlQuery> m_query;
     bool m_onRow = false;

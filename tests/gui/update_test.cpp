@@ -30,7 +30,8 @@
 #include <thread>
 #include <unistd.h>
 
-namespace {
+namespace
+{
 
 const QString kNewVersionTitle = QStringLiteral("检测到新版本！");
 const QString kDefaultColumns = QStringLiteral("softname text, softbanben text, softnum text, softurl text");
@@ -39,9 +40,9 @@ const QString kDefaultColumns = QStringLiteral("softname text, softbanben text, 
 // depend on the driver being registered by name; the registered name otherwise.
 QString OdbcDriver(const QString &library, const QString &registeredName)
 {
-    for (const QString &dir : {QStringLiteral("/usr/lib/x86_64-linux-gnu/odbc"),
-                               QStringLiteral("/usr/lib/aarch64-linux-gnu/odbc"), QStringLiteral("/usr/lib/odbc"),
-                               QStringLiteral("/usr/lib64")}) {
+    for (const QString &dir :
+         {QStringLiteral("/usr/lib/x86_64-linux-gnu/odbc"), QStringLiteral("/usr/lib/aarch64-linux-gnu/odbc"),
+          QStringLiteral("/usr/lib/odbc"), QStringLiteral("/usr/lib64")}) {
         const QFileInfo f(dir + u'/' + library);
         if (f.exists())
             return u'{' + f.absoluteFilePath() + u'}';
@@ -72,8 +73,9 @@ quint16 ClosedLoopbackPort()
 
 // A loopback server that takes each connection and hangs up at once, counting them: the
 // driver reaches it and fails without waiting for a time-out.
-class HangUpServer {
-public:
+class HangUpServer
+{
+  public:
     HangUpServer()
     {
         m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -109,7 +111,7 @@ public:
     quint16 port() const { return m_port; }
     int accepted() const { return m_accepted; }
 
-private:
+  private:
     int m_fd = -1;
     quint16 m_port = 0;
     std::atomic<bool> m_stop{false};
@@ -123,8 +125,9 @@ struct Row {
     QVariant softnum;
 };
 
-class UpdateCheck : public ::testing::Test {
-protected:
+class UpdateCheck : public ::testing::Test
+{
+  protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
@@ -206,7 +209,7 @@ struct TableCase {
     const char *label;
     QList<Row> rows;
     std::optional<QString> message; // the plain message dialog, when a newer version is found
-    std::optional<QString> error;    // the standard error box
+    std::optional<QString> error;   // the standard error box
     QString columns = kDefaultColumns;
 };
 
@@ -215,55 +218,85 @@ const QString kZumbrel = QStringLiteral("Zumbrel");
 std::vector<TableCase> TableCases()
 {
     return {
-        {"Newer", {{kZumbrel, QStringLiteral("6004"), QStringLiteral("V6.0.0.4")}},
-         QStringLiteral("检测到Zumbrel新版本:V6.0.0.4即将前往下载！"), std::nullopt},
+        {"Newer",
+         {{kZumbrel, QStringLiteral("6004"), QStringLiteral("V6.0.0.4")}},
+         QStringLiteral("检测到Zumbrel新版本:V6.0.0.4即将前往下载！"),
+         std::nullopt},
         {"Same", {{kZumbrel, QStringLiteral("6003"), QStringLiteral("V6.0.0.3")}}, std::nullopt, std::nullopt},
         {"Older", {{kZumbrel, QStringLiteral("5999"), QStringLiteral("V5.9.9.9")}}, std::nullopt, std::nullopt},
         {"Negative", {{kZumbrel, QStringLiteral("-7000"), QStringLiteral("x")}}, std::nullopt, std::nullopt},
-        {"LargestWholeNumber", {{kZumbrel, QStringLiteral("2147483647"), QStringLiteral("V9")}},
-         QStringLiteral("检测到Zumbrel新版本:V9即将前往下载！"), std::nullopt},
+        {"LargestWholeNumber",
+         {{kZumbrel, QStringLiteral("2147483647"), QStringLiteral("V9")}},
+         QStringLiteral("检测到Zumbrel新版本:V9即将前往下载！"),
+         std::nullopt},
         // Must not wrap round to a negative number and pass as "older".
-        {"BeyondWholeNumbers", {{kZumbrel, QStringLiteral("2147483648"), QStringLiteral("V9")}}, std::nullopt,
+        {"BeyondWholeNumbers",
+         {{kZumbrel, QStringLiteral("2147483648"), QStringLiteral("V9")}},
+         std::nullopt,
          QStringLiteral("'2147483648' is not a valid integer value.")},
-        {"LettersAfterDigits", {{kZumbrel, QStringLiteral("6004abc"), QStringLiteral("V6.0.0.4")}}, std::nullopt,
+        {"LettersAfterDigits",
+         {{kZumbrel, QStringLiteral("6004abc"), QStringLiteral("V6.0.0.4")}},
+         std::nullopt,
          QStringLiteral("'6004abc' is not a valid integer value.")},
-        {"TrailingBlank", {{kZumbrel, QStringLiteral("6004 "), QStringLiteral("V6.0.0.4")}}, std::nullopt,
+        {"TrailingBlank",
+         {{kZumbrel, QStringLiteral("6004 "), QStringLiteral("V6.0.0.4")}},
+         std::nullopt,
          QStringLiteral("'6004 ' is not a valid integer value.")},
-        {"EmptyVersion", {{kZumbrel, QString(u""_qs), QStringLiteral("V6.0.0.4")}}, std::nullopt,
+        {"EmptyVersion",
+         {{kZumbrel, QString(u""_qs), QStringLiteral("V6.0.0.4")}},
+         std::nullopt,
          QStringLiteral("'' is not a valid integer value.")},
-        {"NullVersion", {{kZumbrel, QVariant(QMetaType::fromType<QString>()), QStringLiteral("V6.0.0.4")}},
-         std::nullopt, QStringLiteral("'' is not a valid integer value.")},
-        {"EmptySoftnum", {{kZumbrel, QStringLiteral("6004"), QString(u""_qs)}},
-         QStringLiteral("检测到Zumbrel新版本:即将前往下载！"), std::nullopt},
-        {"NullSoftnum", {{kZumbrel, QStringLiteral("6010"), QVariant(QMetaType::fromType<QString>())}},
-         QStringLiteral("检测到Zumbrel新版本:即将前往下载！"), std::nullopt},
-        {"ChineseSoftnum", {{kZumbrel, QStringLiteral("6100"), QStringLiteral("七周年版")}},
-         QStringLiteral("检测到Zumbrel新版本:七周年版即将前往下载！"), std::nullopt},
+        {"NullVersion",
+         {{kZumbrel, QVariant(QMetaType::fromType<QString>()), QStringLiteral("V6.0.0.4")}},
+         std::nullopt,
+         QStringLiteral("'' is not a valid integer value.")},
+        {"EmptySoftnum",
+         {{kZumbrel, QStringLiteral("6004"), QString(u""_qs)}},
+         QStringLiteral("检测到Zumbrel新版本:即将前往下载！"),
+         std::nullopt},
+        {"NullSoftnum",
+         {{kZumbrel, QStringLiteral("6010"), QVariant(QMetaType::fromType<QString>())}},
+         QStringLiteral("检测到Zumbrel新版本:即将前往下载！"),
+         std::nullopt},
+        {"ChineseSoftnum",
+         {{kZumbrel, QStringLiteral("6100"), QStringLiteral("七周年版")}},
+         QStringLiteral("检测到Zumbrel新版本:七周年版即将前往下载！"),
+         std::nullopt},
         {"TwoRowsFirstIsCurrent",
          {{kZumbrel, QStringLiteral("6003"), QStringLiteral("first")},
           {kZumbrel, QStringLiteral("6004"), QStringLiteral("second")}},
-         std::nullopt, std::nullopt},
+         std::nullopt,
+         std::nullopt},
         {"TwoRowsFirstIsNewer",
          {{kZumbrel, QStringLiteral("6004"), QStringLiteral("first")},
           {kZumbrel, QStringLiteral("6005"), QStringLiteral("second")}},
-         QStringLiteral("检测到Zumbrel新版本:first即将前往下载！"), std::nullopt},
+         QStringLiteral("检测到Zumbrel新版本:first即将前往下载！"),
+         std::nullopt},
         {"TwoRowsFirstIsNoNumber",
          {{kZumbrel, QStringLiteral("abc"), QStringLiteral("first")},
           {kZumbrel, QStringLiteral("6005"), QStringLiteral("second")}},
-         std::nullopt, QStringLiteral("'abc' is not a valid integer value.")},
+         std::nullopt,
+         QStringLiteral("'abc' is not a valid integer value.")},
         {"NoRow", {}, std::nullopt, QStringLiteral("'' is not a valid integer value.")},
         {"OnlyOtherProducts",
          {{QStringLiteral("Zumbrel Pro"), QStringLiteral("7000"), QStringLiteral("V7")},
           {QStringLiteral("Other"), QStringLiteral("7000"), QStringLiteral("V7")}},
-         std::nullopt, QStringLiteral("'' is not a valid integer value.")},
+         std::nullopt,
+         QStringLiteral("'' is not a valid integer value.")},
         {"OtherProductBeforeOurs",
          {{QStringLiteral("Other"), QStringLiteral("7000"), QStringLiteral("V7")},
           {kZumbrel, QStringLiteral("6003"), QStringLiteral("V6.0.0.3")}},
-         std::nullopt, std::nullopt},
-        {"VersionColumnOfWholeNumbers", {{kZumbrel, 6004, QStringLiteral("V6.0.0.4")}},
-         QStringLiteral("检测到Zumbrel新版本:V6.0.0.4即将前往下载！"), std::nullopt,
+         std::nullopt,
+         std::nullopt},
+        {"VersionColumnOfWholeNumbers",
+         {{kZumbrel, 6004, QStringLiteral("V6.0.0.4")}},
+         QStringLiteral("检测到Zumbrel新版本:V6.0.0.4即将前往下载！"),
+         std::nullopt,
          QStringLiteral("softname text, softbanben integer, softnum text, softurl text")},
-        {"NoVersionColumn", {}, std::nullopt, QStringLiteral("qry1: Field 'softbanben' not found."),
+        {"NoVersionColumn",
+         {},
+         std::nullopt,
+         QStringLiteral("qry1: Field 'softbanben' not found."),
          QStringLiteral("softname text, banbenhao text, softnum text, softurl text")},
     };
 }
@@ -273,7 +306,9 @@ void PrintTo(const TableCase &c, std::ostream *os)
     *os << c.label;
 }
 
-class UpdateCheckTable : public UpdateCheck, public ::testing::WithParamInterface<TableCase> {};
+class UpdateCheckTable : public UpdateCheck, public ::testing::WithParamInterface<TableCase>
+{
+};
 
 TEST_P(UpdateCheckTable, ShowsWhatTheFirstRowCallsFor)
 {
@@ -410,8 +445,9 @@ TEST_F(UpdateCheck, ProviderKeysReachTheServerAtItsAddressAndPort)
 
 // ---- Start-up around the check ------------------------------------------------------------
 
-class UpdateStartUp : public UpdateCheck {
-protected:
+class UpdateStartUp : public UpdateCheck
+{
+  protected:
     void SetUp() override
     {
         UpdateCheck::SetUp();
@@ -532,8 +568,12 @@ TEST(UpdateConnection, OdbcStringTable)
         QString odbc;
     } cases[] = {
         {"all keys",
-         {{u"Provider"_qs, u"SQLOLEDB.1"_qs}, {u"Password"_qs, u"284730"_qs}, {u"Persist Security Info"_qs, u"True"_qs},
-          {u"User ID"_qs, u"sa"_qs}, {u"Initial Catalog"_qs, u"vadr47"_qs}, {u"Data Source"_qs, u"db.x.example,1433"_qs}},
+         {{u"Provider"_qs, u"SQLOLEDB.1"_qs},
+          {u"Password"_qs, u"284730"_qs},
+          {u"Persist Security Info"_qs, u"True"_qs},
+          {u"User ID"_qs, u"sa"_qs},
+          {u"Initial Catalog"_qs, u"vadr47"_qs},
+          {u"Data Source"_qs, u"db.x.example,1433"_qs}},
          u"Driver={FreeTDS};ClientCharset=UTF-8;PWD=284730;UID=sa;Database=vadr47;Server=db.x.example;Port=1433"_qs},
         {"no port", {{u"Data Source"_qs, u"db.x.example"_qs}}, u"Server=db.x.example"_qs},
         // A value that could end the key or add another one is kept whole in braces.
