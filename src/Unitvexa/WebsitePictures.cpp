@@ -43,30 +43,32 @@ private:
     bool m_stale = true;
 };
 
+// A format box's entry follows its new state in the format list.
+void KeepFormat(QLineEdit *formatList, const QCheckBox *box, website::FormatBox format)
+{
+    formatList->setText(website::ToggleFormat(formatList->text(), website::FormatEntry(format), box->isChecked()));
+}
+
 } // namespace
 
 void Tfrmvexa::chk3Click(QObject *)
 {
-    edtgeshi->setText(website::ToggleFormat(edtgeshi->text(), website::FormatEntry(website::FormatBox::Jpg),
-                                            chk3->isChecked()));
+    KeepFormat(edtgeshi, chk3, website::FormatBox::Jpg);
 }
 
 void Tfrmvexa::chk4Click(QObject *)
 {
-    edtgeshi->setText(website::ToggleFormat(edtgeshi->text(), website::FormatEntry(website::FormatBox::Jpeg),
-                                            chk4->isChecked()));
+    KeepFormat(edtgeshi, chk4, website::FormatBox::Jpeg);
 }
 
 void Tfrmvexa::chk5Click(QObject *)
 {
-    edtgeshi->setText(website::ToggleFormat(edtgeshi->text(), website::FormatEntry(website::FormatBox::Gif),
-                                            chk5->isChecked()));
+    KeepFormat(edtgeshi, chk5, website::FormatBox::Gif);
 }
 
 void Tfrmvexa::chk6Click(QObject *)
 {
-    edtgeshi->setText(website::ToggleFormat(edtgeshi->text(), website::FormatEntry(website::FormatBox::Png),
-                                            chk6->isChecked()));
+    KeepFormat(edtgeshi, chk6, website::FormatBox::Png);
 }
 
 void Tfrmvexa::btn8Click(QObject *)
