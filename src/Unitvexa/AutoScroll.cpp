@@ -4,6 +4,7 @@
 #include "platform/Errors.h"
 #include "platform/Text.h"
 
+#include <QScopedValueRollback>
 #include <optional>
 
 void Tfrmvexa::btngunpingClick(QObject *)
@@ -41,6 +42,12 @@ void Tfrmvexa::btngunpingClick(QObject *)
 
 void Tfrmvexa::tmr1Timer(QObject *)
 {
+    // A step waits for the page's answer with the timer still running; a tick that comes
+    // meanwhile is dropped rather than nested, so ticks never pile up.
+    static bool stepping = false;
+    if (stepping)
+        return;
+    const QScopedValueRollback<bool> busy(stepping, true);
     btngunping->click();
 }
 
