@@ -3,11 +3,13 @@
 
 #include "platform/StringList.h"
 
-#include <QSaveFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
 #include <QStringDecoder>
 #include <curl/curl.h>
 
 #include <array>
+#include <filesystem>
 #include <mutex>
 
 namespace NetLimits {
@@ -126,7 +128,7 @@ struct HeaderSink {
 };
 
 struct FileSink {
-    QSaveFile *file = nullptr;
+    QFile *file = nullptr;
     static size_t write(char *data, size_t size, size_t count, void *self)
     {
         auto *sink = static_cast<FileSink *>(self);
@@ -170,20 +172,34 @@ bool DownloadFile(const QString &Source, const QString &Dest)
         QByteArray urlBytes;
         if (!prepare(easy.curl, Source, urlBytes))
             return false;
-        QSaveFile file(Dest);
-        file.setDirectWriteFallback(false);
-        if (!file.open(QIODevice::WriteOnly))
+        // Written beside Dest under a hidden name and renamed over it only when complete.
+        // (No flush to disk: the platform's download service does not force one either.)
+        const QFileInfo dest(Dest);
+        QTemporaryFile file(dest.absolutePath() + QStringLiteral("/.") + dest.fileName()
+                            + QStringLiteral(".XXXXXX.part"));
+        if (!file.open())
             return false;
         FileSink sink{&file};
         curl_easy_setopt(easy.curl, CURLOPT_WRITEFUNCTION, &FileSink::write);
         curl_easy_setopt(easy.curl, CURLOPT_WRITEDATA, &sink);
         if (curl_easy_perform(easy.curl) != CURLE_OK)
-            return false; // the temporary file is discarded with `file`
+            return false; // the temporary file is removed with `file`
         long status = 0;
         curl_easy_getinfo(easy.curl, CURLINFO_RESPONSE_CODE, &status);
-        if (status >= 400)
+        if (status >= 400 || !file.flush())
             return false;
-        return file.commit();
+        // A temporary file is private; the picture gets the mode an earlier file had, else the usual one.
+        file.setPermissions(dest.exists() ? dest.permissions()
+                                          : QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser
+                                                | QFile::WriteUser | QFile::ReadGroup | QFile::ReadOther);
+        file.close();
+        std::error_code error;
+        std::filesystem::rename(std::filesystem::path(file.fileName().toStdU16String()),
+                                std::filesystem::path(dest.absoluteFilePath().toStdU16String()), error);
+        if (error)
+            return false;
+        file.setAutoRemove(false);
+        return true;
     } catch (...) {
         return false;
     }

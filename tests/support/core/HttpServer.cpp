@@ -74,6 +74,7 @@ TestHttpServer::TestHttpServer() : d(std::make_unique<Impl>())
     }
     d->server.set_keep_alive_max_count(1000000);
     d->server.set_keep_alive_timeout(5);
+    d->server.set_tcp_nodelay(true); // headers and body go out in separate writes
     d->server.new_task_queue = [] { return new httplib::ThreadPool(16); };
     d->server.Get(".*", [this](const httplib::Request &req, httplib::Response &res) { d->handle(req, res); });
     d->port = d->server.bind_to_any_port("127.0.0.1");
