@@ -154,6 +154,19 @@ TEST_F(WebsiteTest, FormatBoxesKeepTheListAndSelectTheLines)
     EXPECT_EQ(messages(), QStringList(3, kDone));
 }
 
+TEST_F(WebsiteTest, TickDuringARunCountsForTheNextRunOnly)
+{
+    server->serveFile(QStringLiteral("/formats.html"), QStringLiteral("website/formats.html"));
+    const QString page = server->url(QStringLiteral("/formats.html"));
+    QTimer::singleShot(0, w(), [&] { click(w()->chk5); });
+    start(page);
+    EXPECT_EQ(memoLines(), QStringList{QStringLiteral("pictures/one.jpg")});
+    EXPECT_EQ(w()->edtgeshi->text(), QStringLiteral(".jpg,.png,"));
+
+    start(page);
+    EXPECT_EQ(memoLines(), (QStringList{QStringLiteral("pictures/one.jpg"), QStringLiteral("pictures/three.png")}));
+}
+
 TEST_F(WebsiteTest, NoBoxTickedGivesNothingButTheTitleAndTheMessage)
 {
     server->serveFile(QStringLiteral("/formats.html"), QStringLiteral("website/formats.html"));
