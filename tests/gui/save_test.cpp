@@ -1,0 +1,250 @@
+// Saving the result list into a named folder under the save root.
+#include "support/gui/MainWindowFixture.h"
+
+#include "Unitsave.h"
+#include "Unitvexa.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTimer>
+
+namespace {
+
+class SaveTest : public MainWindowFixture {
+protected:
+    void SetUp() override
+    {
+        MainWindowFixture::SetUp();
+        server->serve(QStringLiteral("/a.jpg"), jpg);
+        server->serve(QStringLiteral("/b.png"), png);
+        server->serve(QStringLiteral("/p.png"), png);
+        server->serve(QStringLiteral("/gif/p.png"), png);
+    }
+
+    QString at(const char *path) const { return server->url(QString::fromUtf8(path)); }
+    void addRow(const QString &caption, const QString &address)
+    {
+        window()->AddRow(caption, address, QStringLiteral("图片"), QStringLiteral("网站"));
+    }
+
+    static QByteArray read(const QString &path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    }
+    static QStringList filesIn(const QString &dir)
+    {
+        return QDir(dir).entryList(QDir::Files, QDir::Name);
+    }
+    QStringList messages() const { return dialogs->texts(QStringLiteral("message")); }
+    QStringList errors() const { return dialogs->texts(QStringLiteral("error")); }
+
+    const QByteArray jpg = QByteArray("\xFF\xD8\xFF\xE0", 4) + QByteArray(3000, 'j') + QByteArray(1, '\0') + "end";
+    const QByteArray png = QByteArray("\x89PNG\r\n\x1A\n", 8) + QByteArray(1500, '\x01') + QByteArray(2, '\0');
+};
+
+struct NameCase {
+    const char *label;
+    const char *button;
+    std::optional<QString> answer; // nullopt: Cancel
+    QString folder;
+};
+
+class SaveButtons : public SaveTest, public ::testing::WithParamInterface<NameCase> {};
+
+TEST_P(SaveButtons, RowsSavedByteForByteUnderTheNamedFolder)
+{
+    const NameCase &c = GetParam();
+    addRow(QStringLiteral("NO.1"), at("/a.jpg"));
+    addRow(QStringLiteral("NO.2"), at("/b.png"));
+    dialogs->inputAnswers.enqueue(c.answer);
+
+    click(window()->findChild<QPushButton *>(QString::fromUtf8(c.button)));
+
+    const QString target = saveRoot() + u'/' + c.folder;
+    EXPECT_EQ(filesIn(target), (QStringList{QStringLiteral("NO.1.jpg"), QStringLiteral("NO.2.png")}));
+    EXPECT_EQ(read(target + QStringLiteral("/NO.1.jpg")), jpg);
+    EXPECT_EQ(read(target + QStringLiteral("/NO.2.png")), png);
+
+    ASSERT_FALSE(dialogs->shown.isEmpty());
+    const ScriptedDialogs::Shown &input = dialogs->shown.first();
+    EXPECT_EQ(input.kind, QStringLiteral("input"));
+    EXPECT_EQ(input.title, QStringLiteral("请输入要保存的文件夹名"));
+    EXPECT_EQ(input.text, QStringLiteral("文件夹名"));
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("批量采集完毕！")});
+    EXPECT_EQ(dialogs->shown.last().title, QStringLiteral("提示信息"));
+    ASSERT_EQ(shell->opened.size(), 1);
+    EXPECT_EQ(QFileInfo(shell->opened.first()), QFileInfo(target));
+    EXPECT_EQ(window()->g1->Progress(), 2);
+    EXPECT_EQ(window()->g1->MaxValue(), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, SaveButtons,
+    ::testing::Values(NameCase{"GeneralTyped", "btn4", QStringLiteral("商品图"), QStringLiteral("商品图")},
+                      NameCase{"WebsiteTyped", "btn9", QStringLiteral("商品图"), QStringLiteral("商品图")},
+                      NameCase{"GeneralCancel", "btn4", std::nullopt, QStringLiteral("网站采集")},
+                      NameCase{"WebsiteCancel", "btn9", std::nullopt, QStringLiteral("网站采集")},
+                      NameCase{"NestedName", "btn4", QStringLiteral("a/b/c"), QStringLiteral("a/b/c")}),
+    [](const auto &info) { return std::string(info.param.label); });
+
+TEST_F(SaveTest, ExtensionRuleDecidesNameAndWhetherSaved)
+{
+    addRow(QStringLiteral("NO.1"), at("/p.png?from=jpg"));  // "jpg" anywhere wins
+    addRow(QStringLiteral("NO.2"), at("/gif/p.png"));       // then "gif"
+    addRow(QStringLiteral("NO.3"), at("/p.jpeg"));          // none of the three: not saved
+    addRow(QStringLiteral("NO.4"), at("/P.PNG"));           // case counts
+    dialogs->inputAnswers.enqueue(QStringLiteral("x"));
+
+    click(window()->btn4);
+
+    const QString target = saveRoot() + QStringLiteral("/x");
+    EXPECT_EQ(filesIn(target), (QStringList{QStringLiteral("NO.1.jpg"), QStringLiteral("NO.2.gif")}));
+    EXPECT_EQ(read(target + QStringLiteral("/NO.1.jpg")), png);
+    EXPECT_FALSE(server->requests().contains(QStringLiteral("/p.jpeg")));
+    EXPECT_FALSE(server->requests().contains(QStringLiteral("/P.PNG")));
+    EXPECT_EQ(window()->g1->Progress(), 4); // skipped rows still count
+}
+
+TEST_F(SaveTest, EmptyListStillMakesAndOpensFolder)
+{
+    click(window()->btn4);
+    const QString target = saveRoot() + QStringLiteral("/网站采集");
+    EXPECT_TRUE(QFileInfo(target).isDir());
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("批量采集完毕！")});
+    ASSERT_EQ(shell->opened.size(), 1);
+    EXPECT_EQ(QFileInfo(shell->opened.first()), QFileInfo(target));
+}
+
+TEST_F(SaveTest, MissingSaveRootIsMadeWithItsParents)
+{
+    const QString root = saveRoot() + QStringLiteral("/deep/er");
+    saveDialog()->edtdir->setText(root);
+    addRow(QStringLiteral("NO.1"), at("/a.jpg"));
+    click(window()->btn4);
+    EXPECT_EQ(read(root + QStringLiteral("/网站采集/NO.1.jpg")), jpg);
+}
+
+TEST_F(SaveTest, EmptySaveRootStopsBeforeAnyDownload)
+{
+    saveDialog()->edtdir->setText(QString());
+    addRow(QStringLiteral("NO.1"), at("/a.jpg"));
+    const int before = server->requests().size();
+
+    click(window()->btn4);
+
+    EXPECT_EQ(errors(), QStringList{QStringLiteral("Unable to create directory.")});
+    EXPECT_EQ(server->requests().size(), before);
+    EXPECT_TRUE(messages().isEmpty());
+    EXPECT_TRUE(shell->opened.isEmpty());
+}
+
+// "E:/" has no drive letter here: it is a folder name relative to the working directory.
+TEST_F(SaveTest, RelativeSaveRootCountsFromWorkingDirectory)
+{
+    saveDialog()->edtdir->setText(QStringLiteral("E:/"));
+    addRow(QStringLiteral("NO.1"), at("/a.jpg"));
+    click(window()->btn4);
+    const QString target = QDir(workDir()).filePath(QStringLiteral("E:/网站采集"));
+    EXPECT_EQ(read(target + QStringLiteral("/NO.1.jpg")), jpg);
+    ASSERT_EQ(shell->opened.size(), 1);
+    EXPECT_EQ(QFileInfo(shell->opened.first()), QFileInfo(target));
+}
+
+TEST_F(SaveTest, EmptyFolderNameSavesIntoTheRoot)
+{
+    addRow(QStringLiteral("NO.1"), at("/a.jpg"));
+    dialogs->inputAnswers.enqueue(QString());
+    click(window()->btn4);
+    EXPECT_EQ(read(saveRoot() + QStringLiteral("/NO.1.jpg")), jpg);
+}
+
+TEST_F(SaveTest, RowDeletedWhileSavingIsSkipped)
+{
+    Tfrmvexa *w = window();
+    addRow(QStringLiteral("NO.1"), at("/a.jpg"));
+    addRow(QStringLiteral("NO.2"), at("/b.png"));
+    addRow(QStringLiteral("NO.3"), at("/p.png"));
+    const QString target = saveRoot() + QStringLiteral("/网站采集");
+    // Runs while the save handles messages after its first row.
+    bool duringSave = false;
+    QTimer::singleShot(0, w, [&] {
+        duringSave = QFileInfo::exists(target + QStringLiteral("/NO.1.jpg"));
+        w->lv1->setCurrentItem(w->Row(1));
+        w->N1->trigger();
+    });
+
+    click(w->btn4);
+
+    EXPECT_TRUE(duringSave);
+    EXPECT_EQ(filesIn(target), (QStringList{QStringLiteral("NO.1.jpg"), QStringLiteral("NO.3.png")}));
+    EXPECT_EQ(w->RowCount(), 2);
+    EXPECT_TRUE(errors().isEmpty()) << errors().join(u'\n').toStdString();
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("批量采集完毕！")});
+}
+
+TEST_F(SaveTest, ListEmptiedWhileSavingEndsQuietly)
+{
+    Tfrmvexa *w = window();
+    addRow(QStringLiteral("NO.1"), at("/a.jpg"));
+    addRow(QStringLiteral("NO.2"), at("/b.png"));
+    bool duringSave = false;
+    QTimer::singleShot(0, w, [&] {
+        duringSave = !server->requests().filter(QStringLiteral("/a.jpg")).isEmpty();
+        w->ClearRows();
+    });
+    click(w->btn4);
+    EXPECT_TRUE(duringSave);
+    EXPECT_EQ(filesIn(saveRoot() + QStringLiteral("/网站采集")), QStringList{QStringLiteral("NO.1.jpg")});
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("批量采集完毕！")});
+}
+
+// The progress is raised before the maximum is set, so the first row counts within the
+// maximum the previous operation left.
+struct GaugeCase {
+    int previousMax;
+    int progress;
+};
+
+class SaveGauge : public SaveTest, public ::testing::WithParamInterface<GaugeCase> {};
+
+TEST_P(SaveGauge, FirstRowCountsWithinPreviousMaximum)
+{
+    Tfrmvexa *w = window();
+    w->g1->SetMaxValue(GetParam().previousMax);
+    for (int i = 1; i <= 3; ++i)
+        addRow(QStringLiteral("NO.%1").arg(i), at("/missing.txt"));
+    click(w->btn4);
+    EXPECT_EQ(w->g1->Progress(), GetParam().progress);
+    EXPECT_EQ(w->g1->MaxValue(), 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Order, SaveGauge, ::testing::Values(GaugeCase{0, 2}, GaugeCase{100, 3}));
+
+TEST_F(SaveTest, SecondSaveReplacesSameNamesAndKeepsOthers)
+{
+    const QString target = saveRoot() + QStringLiteral("/网站采集");
+    QDir().mkpath(target);
+    for (const char *name : {"NO.1.jpg", "other.jpg"}) {
+        QFile f(target + u'/' + QString::fromUtf8(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("old");
+    }
+    addRow(QStringLiteral("NO.1"), at("/a.jpg"));
+    click(window()->btn4);
+    EXPECT_EQ(read(target + QStringLiteral("/NO.1.jpg")), jpg);
+    EXPECT_EQ(read(target + QStringLiteral("/other.jpg")), QByteArray("old"));
+}
+
+TEST_F(SaveTest, FailedDownloadLeavesFileMissingAndIsNotReported)
+{
+    addRow(QStringLiteral("NO.1"), at("/status/404?x.jpg"));
+    addRow(QStringLiteral("NO.2"), at("/a.jpg"));
+    click(window()->btn4);
+    EXPECT_EQ(filesIn(saveRoot() + QStringLiteral("/网站采集")), QStringList{QStringLiteral("NO.2.jpg")});
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("批量采集完毕！")});
+    EXPECT_TRUE(errors().isEmpty());
+}
+
+} // namespace
