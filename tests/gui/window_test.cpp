@@ -133,6 +133,11 @@ struct CloseCase {
     QStringList trashed;
 };
 
+void PrintTo(const CloseCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 class WindowCloseTest : public MainWindowFixture, public ::testing::WithParamInterface<CloseCase> {};
 
 TEST_P(WindowCloseTest, TrashesExistingTemporaryFilesAndEnds)

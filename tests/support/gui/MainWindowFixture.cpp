@@ -49,6 +49,9 @@ void MainWindowFixture::SetUp()
     frmsave->edtdir->setText(m_saveRoot.path());
     frmvexa->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(frmvexa));
+    // The announcement is loaded before the test starts, so its late load events cannot be
+    // taken for those of a page the test opens.
+    ASSERT_TRUE(waitForLoad(frmvexa->wb1));
 }
 
 void MainWindowFixture::TearDown()

@@ -23,7 +23,8 @@ class Tfrmsave;
 //     `shell` (RecordingShell); DeleteDir goes to shell.trash too,
 //   - the maker's announcement ("/notice.html") and home page ("/home.html") on `server`,
 //     a loopback TestHttpServer the test can serve its own pages from.
-// The main window is shown, as the message loop shows it. Nothing reaches beyond 127.0.0.1.
+// The main window is shown, as the message loop shows it, and wb1 has finished loading the
+// announcement when the test body starts. Nothing reaches beyond 127.0.0.1.
 class MainWindowFixture : public ::testing::Test {
 protected:
     MainWindowFixture();
