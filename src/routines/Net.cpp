@@ -73,7 +73,9 @@ bool prepare(CURL *curl, const QString &url, QByteArray &urlBytes)
 {
     if (!curl)
         return false;
-    urlBytes = url.toUtf8();
+    // Blanks are escaped as the platform's client does; libcurl refuses them raw and escapes
+    // other characters outside ASCII itself.
+    urlBytes = url.toUtf8().replace(' ', "%20");
     curl_easy_setopt(curl, CURLOPT_SHARE, sharedCache().handle());
     curl_easy_setopt(curl, CURLOPT_URL, urlBytes.constData());
     curl_easy_setopt(curl, CURLOPT_USERAGENT, "Internet Explorer 6.0");

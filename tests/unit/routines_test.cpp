@@ -190,6 +190,14 @@ TEST_F(Net, BothRoutinesSendTheOldUserAgent)
     EXPECT_EQ(server.userAgents(), (QStringList{"Internet Explorer 6.0", "Internet Explorer 6.0"}));
 }
 
+TEST_F(Net, BlanksAndWideCharactersInAddressesAreEscaped)
+{
+    server.serve("/a b/宝贝.jpg", "picture");
+    EXPECT_EQ(UrlGetStr(server.url("/a b/宝贝.jpg"), false), "picture");
+    EXPECT_TRUE(DownloadFile(server.url("/a b/宝贝.jpg"), path("x.jpg")));
+    EXPECT_EQ(readAll(path("x.jpg")), "picture");
+}
+
 TEST_F(Net, ErrorPageBodyIsReturned)
 {
     EXPECT_EQ(UrlGetStr(server.url("/status/404"), false), QString::fromLatin1(TestHttpServer::statusBody(404)));
