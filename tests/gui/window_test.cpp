@@ -11,6 +11,7 @@
 #include "MakerSites.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -340,6 +341,24 @@ TEST_F(WindowTest, ErrorInAHandlerShowsTheStandardBoxAndTheProgramRunsOn)
     click(w->btn15);
     EXPECT_EQ(w->pgc1->currentWidget(), w->tszhutu);
     EXPECT_FALSE(Application::Terminated());
+}
+
+TEST_F(WindowTest, ResultListRightClickOffersItsMenu)
+{
+    Tfrmvexa *w = window();
+    w->pgc2->setCurrentWidget(w->ts3);
+    w->AddRow(QStringLiteral("NO.1"), QStringLiteral("http://127.0.0.1:1/a.jpg"), QStringLiteral("图片"),
+              QStringLiteral("网站"));
+    QWidget *viewport = w->lv1->viewport();
+    const QPoint onRow = w->lv1->visualItemRect(w->Row(0)).center();
+    QTest::mouseClick(viewport, Qt::RightButton, Qt::NoModifier, onRow);
+    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, onRow, viewport->mapToGlobal(onRow));
+    QCoreApplication::sendEvent(viewport, &menuEvent);
+    ASSERT_TRUE(waitFor([w] { return w->pm1->isVisible(); }));
+    EXPECT_EQ(w->pm1->actions(), QList<QAction *>{w->N1});
+    EXPECT_EQ(w->N1->text(), QStringLiteral("删除该数据"));
+    EXPECT_EQ(w->lv1->selectedItems(), QList<QTreeWidgetItem *>{w->Row(0)});
+    w->pm1->hide();
 }
 
 TEST_F(WindowTest, SaveLocationButtonShowsOneNonModalDialog)
