@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include "support/core/QtPrinters.h"
@@ -312,6 +313,9 @@ TEST_F(Net, FailedDownloadLeavesTheEarlierFileIntact)
         EXPECT_FALSE(DownloadFile(server.url(c.route), path("fresh.jpg"))) << c.why;
         EXPECT_EQ(entries(), QStringList{"keep.jpg"}) << c.why;
     }
+    ASSERT_TRUE(QDir(dir.path()).mkdir("folder.jpg"));
+    EXPECT_FALSE(DownloadFile(server.url("/bytes/10"), path("folder.jpg")));
+    EXPECT_TRUE(QFileInfo(path("folder.jpg")).isDir());
     EXPECT_FALSE(DownloadFile("http://name.invalid/x.jpg", path("keep.jpg")));
     EXPECT_FALSE(DownloadFile("", path("keep.jpg")));
     EXPECT_EQ(readAll(path("keep.jpg")), "earlier picture");

@@ -17,6 +17,7 @@
 struct TestHttpServer::Impl {
     httplib::Server server;
     std::thread thread;
+    std::atomic<bool> loopEnded{false};
     int port = 0;
     mutable std::mutex lock;
     std::condition_variable released;
@@ -80,9 +81,12 @@ TestHttpServer::TestHttpServer() : d(std::make_unique<Impl>())
     d->port = d->server.bind_to_any_port("127.0.0.1");
     if (d->port <= 0)
         throw std::runtime_error("test HTTP server: cannot bind 127.0.0.1");
-    d->thread = std::thread([this] { d->server.listen_after_bind(); });
+    d->thread = std::thread([this] {
+        d->server.listen_after_bind();
+        d->loopEnded = true;
+    });
     // The socket already listens, but stop() only works once the accept loop runs.
-    while (!d->server.is_running())
+    while (!d->server.is_running() && !d->loopEnded)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
