@@ -181,7 +181,8 @@ void buildGeneralPage(Tfrmvexa &w, Layout &L)
 // tszhutu and tsxiangqing: a 35-pixel row with a speed button and a label, the memo below.
 QPlainTextEdit *buildBatchPage(Layout &L, QWidget *page, QToolButton *&button, const QString &buttonName,
                                const QString &caption, const QString &icon, QLabel *&label,
-                               const QString &labelName, const QString &text, const QString &memoName)
+                               const QString &labelName, const QString &text, const QString &memoName,
+                               const QStringList &sampleLines)
 {
     auto *col = new QVBoxLayout(page);
     col->setContentsMargins(L.px(4), L.px(2), L.px(4), L.px(4));
@@ -202,6 +203,7 @@ QPlainTextEdit *buildBatchPage(Layout &L, QWidget *page, QToolButton *&button, c
     row->setContentsMargins(0, 0, 0, 0);
     col->addWidget(rowWidget);
     QPlainTextEdit *memo = L.memo(memoName, page);
+    memo->setPlainText(sampleLines.join(u'\n'));
     col->addWidget(memo, 1);
     return memo;
 }
@@ -487,23 +489,21 @@ Tfrmvexa::Tfrmvexa(QWidget *parent) : QMainWindow(parent)
     mmo1 = buildBatchPage(L, tszhutu, btn5, QStringLiteral("btn5"), QStringLiteral("开始采主图"),
                           QStringLiteral(":/icons/start.png"), lbl8, QStringLiteral("lbl8"),
                           QStringLiteral("本功能支持：淘宝、天猫、阿里、京东的主图采集操作，上方输入网址，一行一个(双击清空)！"),
-                          QStringLiteral("mmo1"));
-    mmo1->setPlainText(QStringList{QStringLiteral("https://detail.1688.com/offer/612345678901.html"),
-                                   QStringLiteral("https://item.taobao.com/item.htm?id=623456789012"),
-                                   QStringLiteral("https://detail.tmall.com/item.htm?id=634567890123"),
-                                   QStringLiteral("https://item.jd.com/100012345678.html")}
-                           .join(u'\n'));
+                          QStringLiteral("mmo1"),
+                          {QStringLiteral("https://detail.1688.com/offer/612345678901.html"),
+                           QStringLiteral("https://item.taobao.com/item.htm?id=623456789012"),
+                           QStringLiteral("https://detail.tmall.com/item.htm?id=634567890123"),
+                           QStringLiteral("https://item.jd.com/100012345678.html")});
     buildWebsitePage(*this, L);
     mmomiaoshu = buildBatchPage(
         L, tsxiangqing, btn6, QStringLiteral("btn6"), QStringLiteral("开始采描述"),
         QStringLiteral(":/icons/start.png"), lblmiaoshubiaoti, QStringLiteral("lblmiaoshubiaoti"),
         QStringLiteral("批量描述页面主图、颜色图及描述图采集（淘宝、天猫，京东、阿里），一行一个地址哦！"),
-        QStringLiteral("mmomiaoshu"));
-    mmomiaoshu->setPlainText(QStringList{QStringLiteral("https://item.taobao.com/item.htm?id=645678901234"),
-                                         QStringLiteral("https://detail.tmall.com/item.htm?id=656789012345"),
-                                         QStringLiteral("https://item.jd.com/100023456789.html"),
-                                         QStringLiteral("https://detail.1688.com/offer/667890123456.html")}
-                                 .join(u'\n'));
+        QStringLiteral("mmomiaoshu"),
+        {QStringLiteral("https://item.taobao.com/item.htm?id=645678901234"),
+         QStringLiteral("https://detail.tmall.com/item.htm?id=656789012345"),
+         QStringLiteral("https://item.jd.com/100023456789.html"),
+         QStringLiteral("https://detail.1688.com/offer/667890123456.html")});
     pgc1->setCurrentWidget(tstongyong);
     pgc1->setFixedHeight(L.px(205));
     col->addWidget(pgc1);
