@@ -10,12 +10,14 @@
 
 #include <QTextDocument>
 
-namespace {
+namespace
+{
 
 // Reads the lines of a memo one by one while the user may edit it between reads: the memo
 // is split again only after its text has changed.
-class LiveMemoLines {
-public:
+class LiveMemoLines
+{
+  public:
     explicit LiveMemoLines(const QPlainTextEdit *memo) : m_memo(memo)
     {
         QObject::connect(memo->document(), &QTextDocument::contentsChanged, &m_context, [this] { m_stale = true; });
@@ -28,7 +30,7 @@ public:
         return i < lines.Count() ? lines[i] : QString();
     }
 
-private:
+  private:
     const TStringList &refresh()
     {
         if (m_stale) {

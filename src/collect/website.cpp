@@ -2,7 +2,8 @@
 
 #include "platform/Text.h"
 
-namespace website {
+namespace website
+{
 
 QString FormatEntry(FormatBox box)
 {
@@ -72,13 +73,13 @@ QString ReduceLeadingPrefix(const QString &item)
 QString CleanCandidate(const QString &item)
 {
     QString s = item;
-    s = StringReplace(s, QStringLiteral("background:"), QString());                // a
-    s = StringReplace(s, QStringLiteral("background-image:"), QString());          // b
-    s = StringReplace(Trim(s), QStringLiteral("url("), QStringLiteral("\r\n"));    // c
-    s = StringReplace(Trim(s), QStringLiteral(".."), QString());                   // d
-    s = StringReplace(Trim(s), QStringLiteral("http://"), QString());              // e
-    s = StringReplace(Trim(s), QStringLiteral("https://"), QString());             // f
-    return ReduceLeadingPrefix(s);                                                 // g
+    s = StringReplace(s, QStringLiteral("background:"), QString());
+    s = StringReplace(s, QStringLiteral("background-image:"), QString());
+    s = StringReplace(Trim(s), QStringLiteral("url("), QStringLiteral("\r\n"));
+    s = StringReplace(Trim(s), QStringLiteral(".."), QString());
+    s = StringReplace(Trim(s), QStringLiteral("http://"), QString());
+    s = StringReplace(Trim(s), QStringLiteral("https://"), QString());
+    return ReduceLeadingPrefix(s);
 }
 
 QString AbsoluteAddress(const QString &address, const QString &base)

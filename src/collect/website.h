@@ -5,7 +5,8 @@
 #include <QString>
 
 // Rules of the website-pictures mode and of address correction. Pure: no widget is touched.
-namespace website {
+namespace website
+{
 
 // The format list entry a format box appends and removes. The boxes captioned "GIF" and
 // "PNG" hold each other's extension, as the window has always had it.
@@ -24,9 +25,12 @@ QString BaseAddressRemovals(const QString &pageAddress);
 // One final "/" dropped; a second one before it stays.
 QString DropFinalSlash(const QString &base);
 
-// Clean-up of one candidate line into a picture address (steps a to g, in order).
+// Clean-up of one candidate line into a picture address, in this order: "background:" and
+// "background-image:" removed; trimmed and every "url(" made a line break; trimmed and every
+// ".." removed; trimmed and every "http://", then trimmed and every "https://" removed; the
+// leading relative prefix reduced.
 QString CleanCandidate(const QString &item);
-// Step g: a leading "/", "//" or "./" (also dotted remnants such as "../" and "/../" that the
+// A leading "/", "//" or "./" (also dotted remnants such as "../" and "/../" that the
 // scheme removals can bring back) is taken off, repeatedly, so that a protocol-relative
 // address starts with its host and a root or dot-relative path loses its prefix.
 QString ReduceLeadingPrefix(const QString &item);

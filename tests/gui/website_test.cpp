@@ -8,7 +8,8 @@
 #include <QFile>
 #include <QTimer>
 
-namespace {
+namespace
+{
 
 const QString kDone = QStringLiteral("页面主图采集完毕！");
 const QString kCorrected = QStringLiteral("纠错完毕，验看效果吧！");
@@ -18,8 +19,9 @@ struct Row {
     QString address;
 };
 
-class WebsiteTest : public MainWindowFixture {
-protected:
+class WebsiteTest : public MainWindowFixture
+{
+  protected:
     Tfrmvexa *w() const { return window(); }
 
     // The user types the address on the website page and clicks "开始".
@@ -302,7 +304,9 @@ TEST_F(WebsiteTest, RowsSaveTheServedBytes)
 const QString kLines = QStringLiteral("12345\n123456\nimg.a.net/x.jpg\ndup/pic.jpg\ndup/pic.jpg\n lead/pic.jpg\n"
                                       "http://img.a.com/x.jpg\nshort.jpg\nimg.b.cn/y.jpg\n");
 
-class AddressCorrectionTest : public WebsiteTest, public ::testing::WithParamInterface<const char *> {};
+class AddressCorrectionTest : public WebsiteTest, public ::testing::WithParamInterface<const char *>
+{
+};
 
 TEST_P(AddressCorrectionTest, RebuildsTheRowsFromTheLines)
 {
@@ -330,8 +334,7 @@ TEST_P(AddressCorrectionTest, RebuildsTheRowsFromTheLines)
     EXPECT_EQ(w()->pgc2->currentWidget(), w()->ts3);
 }
 
-INSTANTIATE_TEST_SUITE_P(Bases, AddressCorrectionTest,
-                         ::testing::Values("www.b.org/news", "http://www.b.org/", ""));
+INSTANTIATE_TEST_SUITE_P(Bases, AddressCorrectionTest, ::testing::Values("www.b.org/news", "http://www.b.org/", ""));
 
 TEST_F(WebsiteTest, CorrectionShowsTheListPageFirstAndHandlesNoMessages)
 {

@@ -43,8 +43,8 @@ TEST(WebsiteSplit, ExtensionsAndQuotesEndTheirLines)
     TStringList page;
     page.SetText("<img src=\"a/b.jpg\"><p style='x:url(c.png)'>\r\n<i>d.gif e.jpeg f.JPG</i>");
     SplitAtExtensionsAndQuotes(page);
-    const QStringList expected{"<img src=\"", "a/b.jpg", "\"", "><p style='", "x:url(c.png", ")'",
-                               ">",          "<i>d.gif", " e.jpeg", " f.JPG</i>"};
+    const QStringList expected{"<img src=\"", "a/b.jpg", "\"",       "><p style='", "x:url(c.png",
+                               ")'",          ">",       "<i>d.gif", " e.jpeg",     " f.JPG</i>"};
     EXPECT_EQ(page.items(), expected);
 }
 
@@ -53,55 +53,56 @@ struct BaseCase {
     const char *base;
 };
 
-class WebsiteBase : public ::testing::TestWithParam<BaseCase> {};
+class WebsiteBase : public ::testing::TestWithParam<BaseCase>
+{
+};
 
 TEST_P(WebsiteBase, DerivedFromThePageAddress)
 {
     EXPECT_EQ(DropFinalSlash(BaseAddressRemovals(GetParam().page)), QString(GetParam().base));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, WebsiteBase,
-    ::testing::Values(BaseCase{"http://www.example.org/index.html", "www.example.org"},
-                      BaseCase{"http://www.example.org/index.htm", "www.example.org"},
-                      BaseCase{"https://www.example.org/news/", "www.example.org/news"},
-                      BaseCase{"www.example.org/news//", "www.example.org/news/"},
-                      BaseCase{"http://a.org/x/index.html?p=1", "a.org/x?p=1"},
-                      // Every occurrence goes, wherever it stands.
-                      BaseCase{"http://a.org/?u=http://b.org/", "a.org/?u=b.org"},
-                      // "/index.html" first, so "/index.htm" cannot leave an "l" behind.
-                      BaseCase{"a.org/index.html/index.htm", "a.org"},
-                      BaseCase{"/", ""}, BaseCase{"", ""}));
+INSTANTIATE_TEST_SUITE_P(Cases, WebsiteBase,
+                         ::testing::Values(BaseCase{"http://www.example.org/index.html", "www.example.org"},
+                                           BaseCase{"http://www.example.org/index.htm", "www.example.org"},
+                                           BaseCase{"https://www.example.org/news/", "www.example.org/news"},
+                                           BaseCase{"www.example.org/news//", "www.example.org/news/"},
+                                           BaseCase{"http://a.org/x/index.html?p=1", "a.org/x?p=1"},
+                                           // Every occurrence goes, wherever it stands.
+                                           BaseCase{"http://a.org/?u=http://b.org/", "a.org/?u=b.org"},
+                                           // "/index.html" first, so "/index.htm" cannot leave an "l" behind.
+                                           BaseCase{"a.org/index.html/index.htm", "a.org"}, BaseCase{"/", ""},
+                                           BaseCase{"", ""}));
 
 struct CleanCase {
     const char *item;
     const char *cleaned;
 };
 
-class WebsiteClean : public ::testing::TestWithParam<CleanCase> {};
+class WebsiteClean : public ::testing::TestWithParam<CleanCase>
+{
+};
 
 TEST_P(WebsiteClean, CandidateBecomesAnAddress)
 {
     EXPECT_EQ(CleanCandidate(GetParam().item), QString(GetParam().cleaned));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, WebsiteClean,
-    ::testing::Values(
-        CleanCase{"color:red;background:url(images/a01.jpg", "color:red;\r\nimages/a01.jpg"},
-        CleanCase{"background-image:url(/img/b.png", "img/b.png"},
-        CleanCase{"http://img.example.com/p/a.jpg", "img.example.com/p/a.jpg"},
-        CleanCase{"https://img.example.com/p/a.jpg", "img.example.com/p/a.jpg"},
-        CleanCase{" \t../up/a.jpg", "up/a.jpg"},
-        CleanCase{"a/../b.jpg", "a//b.jpg"},
-        CleanCase{"x...y.jpg", "x.y.jpg"},
-        CleanCase{"x....y.jpg", "xy.jpg"},
-        CleanCase{"  img/a.jpg\r\n", "img/a.jpg"},
-        CleanCase{"\"", "\""}));
+INSTANTIATE_TEST_SUITE_P(Cases, WebsiteClean,
+                         ::testing::Values(CleanCase{"color:red;background:url(images/a01.jpg",
+                                                     "color:red;\r\nimages/a01.jpg"},
+                                           CleanCase{"background-image:url(/img/b.png", "img/b.png"},
+                                           CleanCase{"http://img.example.com/p/a.jpg", "img.example.com/p/a.jpg"},
+                                           CleanCase{"https://img.example.com/p/a.jpg", "img.example.com/p/a.jpg"},
+                                           CleanCase{" \t../up/a.jpg", "up/a.jpg"}, CleanCase{"a/../b.jpg", "a//b.jpg"},
+                                           CleanCase{"x...y.jpg", "x.y.jpg"}, CleanCase{"x....y.jpg", "xy.jpg"},
+                                           CleanCase{"  img/a.jpg\r\n", "img/a.jpg"}, CleanCase{"\"", "\""}));
 
-// The reduction of a leading relative prefix (step g): what it hands on is completed later
+// The reduction of a leading relative prefix: what it hands on is completed later
 // as "http://" + text or "http://" + base + "/" + text, so every prefix must go.
-class WebsitePrefix : public ::testing::TestWithParam<CleanCase> {};
+class WebsitePrefix : public ::testing::TestWithParam<CleanCase>
+{
+};
 
 TEST_P(WebsitePrefix, LeadingPrefixIsTakenOff)
 {
@@ -111,15 +112,12 @@ TEST_P(WebsitePrefix, LeadingPrefixIsTakenOff)
 INSTANTIATE_TEST_SUITE_P(Cases, WebsitePrefix,
                          ::testing::Values(CleanCase{"/img/a.jpg", "img/a.jpg"},
                                            CleanCase{"//cdn.example.com/a.jpg", "cdn.example.com/a.jpg"},
-                                           CleanCase{"///a.jpg", "a.jpg"},
-                                           CleanCase{"./img/a.jpg", "img/a.jpg"},
+                                           CleanCase{"///a.jpg", "a.jpg"}, CleanCase{"./img/a.jpg", "img/a.jpg"},
                                            CleanCase{"../img/a.jpg", "img/a.jpg"},
                                            CleanCase{"/../img/a.jpg", "img/a.jpg"},
-                                           CleanCase{"//../img/a.jpg", "img/a.jpg"},
-                                           CleanCase{"/./a.jpg", "a.jpg"},
+                                           CleanCase{"//../img/a.jpg", "img/a.jpg"}, CleanCase{"/./a.jpg", "a.jpg"},
                                            CleanCase{".hidden/a.jpg", ".hidden/a.jpg"},
-                                           CleanCase{"img/./a.jpg", "img/./a.jpg"},
-                                           CleanCase{"/", ""}));
+                                           CleanCase{"img/./a.jpg", "img/./a.jpg"}, CleanCase{"/", ""}));
 
 TEST(WebsiteClean, DotsBroughtTogetherByTheSchemeRemovalReachThePrefixStep)
 {
@@ -142,7 +140,9 @@ struct AddressCase {
     const char *corrected;
 };
 
-class WebsiteAddress : public ::testing::TestWithParam<AddressCase> {};
+class WebsiteAddress : public ::testing::TestWithParam<AddressCase>
+{
+};
 
 TEST_P(WebsiteAddress, MadeAbsolute)
 {
