@@ -1,0 +1,182 @@
+// Speed of general collection in the real main window, on loopback:
+//  1. "②解析" over a page of 300 image elements of 20 KB with the threshold 10 (300 probe
+//     downloads and 300 second downloads), against the curl command line fetching the same
+//     300 + 300 addresses in one invocation, in the same run;
+//  2. "①打开" while wb1 shows a page whose root text has 50,000, 100,000 and 200,000
+//     characters: the click's time should grow in proportion, not with the square.
+#include "MakerSites.h"
+#include "Unitsave.h"
+#include "Unitvexa.h"
+#include "platform/Application.h"
+#include "support/core/HttpServer.h"
+#include "support/gui/ScriptedDialogs.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+namespace {
+
+constexpr int kPictures = 300;
+constexpr int kPictureBytes = 20 * 1024;
+constexpr int kRounds = 3;
+
+bool waitFor(const std::function<bool()> &cond, int timeoutMs = 30000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!cond()) {
+        if (t.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(2);
+    }
+    return true;
+}
+
+bool showInWb1(const QString &url)
+{
+    frmvexa->wb1->Navigate(url);
+    return waitFor([&] { return frmvexa->wb1->LocationURL() == url && !frmvexa->wb1->Busy(); });
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+double secondsOf(const std::function<void()> &work)
+{
+    QElapsedTimer t;
+    t.start();
+    work();
+    return double(t.nsecsElapsed()) / 1e9;
+}
+
+// The curl command line, one invocation, every address written to /dev/null.
+double curlSeconds(const QStringList &urls, const QString &configPath)
+{
+    QFile config(configPath);
+    if (!config.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return -1;
+    for (const QString &url : urls)
+        config.write("url = \"" + url.toUtf8() + "\"\noutput = \"/dev/null\"\n");
+    config.close();
+    QProcess curl;
+    return secondsOf([&] {
+        curl.start(QStringLiteral("curl"), {QStringLiteral("-s"), QStringLiteral("-K"), configPath});
+        curl.waitForFinished(-1);
+    });
+}
+
+void benchParse(TestHttpServer &server, const QString &tempDir)
+{
+    QByteArray page = "<!DOCTYPE html><html><body>\n";
+    QStringList urls;
+    const QByteArray picture = TestHttpServer::generatedBytes(kPictureBytes);
+    for (int i = 0; i < kPictures; ++i) {
+        const QString path = QStringLiteral("/pic/%1.jpg").arg(i);
+        server.serve(path, picture, "image/jpeg");
+        page += "<img src=\"" + path.toUtf8() + "\" width=\"20\" height=\"20\">\n";
+        urls.append(server.url(path));
+    }
+    server.serve(QStringLiteral("/pictures.htm"), page + "</body></html>\n");
+    if (!showInWb1(server.url(QStringLiteral("/pictures.htm")))) {
+        std::printf("parse: the page did not load\n");
+        return;
+    }
+    frmvexa->edtdaxiao->setText(QStringLiteral("10"));
+
+    std::vector<double> ours, reference;
+    for (int round = 0; round < kRounds; ++round) {
+        ours.push_back(secondsOf([] { frmvexa->btn3->click(); }));
+        reference.push_back(curlSeconds(urls + urls, tempDir + QStringLiteral("/curl.cfg")));
+    }
+    const bool complete = frmvexa->RowCount() == kPictures;
+    const double a = median(ours), b = median(reference);
+    std::printf("parse: %d elements of %d bytes, threshold 10, %d rows%s\n", kPictures, kPictureBytes,
+                frmvexa->RowCount(), complete ? "" : " (INCOMPLETE)");
+    std::printf("  vexa btn3Click (600 downloads + document reads): %.3f s (median of %d)\n", a, kRounds);
+    std::printf("  curl command line, same 600 addresses:            %.3f s\n", b);
+    std::printf("  ratio: %.2f (goal <= 1.5)\n", a / b);
+}
+
+void benchOpen(TestHttpServer &server)
+{
+    server.serve(QStringLiteral("/item.htm"), "<html><head><title>t</title></head><body>item</body></html>");
+    const QString item = server.url(QStringLiteral("/item.htm?taobao.com"));
+    std::printf("open: btn1Click while wb1 shows a page of N characters of root text\n");
+    double previous = 0;
+    for (int n : {50000, 100000, 200000}) {
+        // Lines of 100 characters: the root text's length is close to n.
+        QByteArray body;
+        const QByteArray line = QByteArray(99, 'x') + "\n";
+        for (int i = 0; i < n / 100; ++i)
+            body += line;
+        const QString path = QStringLiteral("/text%1.htm").arg(n);
+        server.serve(path, "<html><body><pre>" + body + "</pre></body></html>");
+        std::vector<double> times;
+        int length = 0;
+        for (int round = 0; round < kRounds; ++round) {
+            if (!showInWb1(server.url(path))) {
+                std::printf("open: the page did not load (%s, busy %d, round %d)\n",
+                            qPrintable(frmvexa->wb1->LocationURL()), int(frmvexa->wb1->Busy()), round);
+                return;
+            }
+            length = int(frmvexa->wb1->RootOuterText().size());
+            frmvexa->edturl->setText(item);
+            times.push_back(secondsOf([] { frmvexa->btn1->click(); }));
+            waitFor([] { return frmvexa->wb1->LocationURL().contains(QStringLiteral("/item.htm")) && !frmvexa->wb1->Busy(); });
+        }
+        const double t = median(times);
+        std::printf("  root text %7d characters: %.3f s, gauge %d/%d", length, t, frmvexa->g1->Progress(),
+                    frmvexa->g1->MaxValue());
+        if (previous > 0)
+            std::printf(", x%.2f for twice the text", t / previous);
+        std::printf("\n");
+        previous = t;
+    }
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu --disable-background-networking --disable-component-update");
+    QApplication app(argc, argv);
+
+    QTemporaryDir work;
+    QTemporaryDir saveRoot;
+    TestHttpServer server;
+    server.serve(QStringLiteral("/notice.html"), "<html><body>notice</body></html>");
+    MakerSites::SetAnnouncementUrl(server.url(QStringLiteral("/notice.html")));
+    MakerSites::SetHomeUrl(server.url(QStringLiteral("/notice.html")));
+    ScriptedDialogs dialogs;
+    RecordingShell shell;
+    QDir::setCurrent(work.path());
+
+    frmvexa = new Tfrmvexa;
+    frmsave = new Tfrmsave;
+    frmsave->edtdir->setText(saveRoot.path());
+    frmvexa->show();
+
+    if (!app.arguments().contains(QStringLiteral("--open-only")))
+        benchParse(server, work.path());
+    benchOpen(server);
+
+    delete frmsave;
+    delete frmvexa;
+    return 0;
+}
