@@ -63,6 +63,11 @@ struct StepCase {
     int expected;
 };
 
+void PrintTo(const StepCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 class Steps : public AutoScrollTest, public ::testing::WithParamInterface<StepCase> {};
 
 TEST_P(Steps, EachClickScrollsByTheStep)
@@ -115,6 +120,11 @@ struct FailCase {
     QString step;
     QString error;
 };
+
+void PrintTo(const FailCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class FailedStep : public AutoScrollTest, public ::testing::WithParamInterface<FailCase> {};
 

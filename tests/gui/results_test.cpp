@@ -114,6 +114,11 @@ struct EmptyCase {
     QByteArray expected;
 };
 
+void PrintTo(const EmptyCase &c, std::ostream *os)
+{
+    *os << c.button;
+}
+
 class EmptyList : public ResultsTest, public ::testing::WithParamInterface<EmptyCase> {};
 
 TEST_P(EmptyList, PageWrittenAndShownGaugeAtZero)

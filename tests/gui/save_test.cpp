@@ -51,6 +51,11 @@ struct NameCase {
     QString folder;
 };
 
+void PrintTo(const NameCase &c, std::ostream *os)
+{
+    *os << c.label;
+}
+
 class SaveButtons : public SaveTest, public ::testing::WithParamInterface<NameCase> {};
 
 TEST_P(SaveButtons, RowsSavedByteForByteUnderTheNamedFolder)
@@ -206,6 +211,11 @@ struct GaugeCase {
     int previousMax;
     int progress;
 };
+
+void PrintTo(const GaugeCase &c, std::ostream *os)
+{
+    *os << c.previousMax;
+}
 
 class SaveGauge : public SaveTest, public ::testing::WithParamInterface<GaugeCase> {};
 

@@ -43,6 +43,11 @@ struct ThumbCase {
     QByteArray expected;
 };
 
+void PrintTo(const ThumbCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 class ThumbnailBytes : public ::testing::TestWithParam<ThumbCase> {};
 
 TEST_P(ThumbnailBytes, PageHasExactBytes)
