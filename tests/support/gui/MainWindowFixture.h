@@ -39,6 +39,7 @@ protected:
     // The working directory (the folder of "Preview.html" and "1.jpg").
     QString workDir() const { return m_workDir.path(); }
 
+public:
     // A real left click in the middle of the button (it runs the button's handler).
     static void click(QAbstractButton *button);
     // A real double-click on a box (line edits directly, memos on their viewport).
@@ -49,6 +50,8 @@ protected:
     static bool waitFor(const std::function<bool()> &cond, int timeoutMs = 15000);
     // Waits until the page last asked for with Navigate has finished loading.
     static bool waitForLoad(TWebBrowser *browser, int timeoutMs = 15000);
+
+protected:
 
     std::unique_ptr<ScriptedDialogs> dialogs;
     std::unique_ptr<RecordingShell> shell;
