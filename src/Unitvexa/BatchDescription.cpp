@@ -65,13 +65,13 @@ void Tfrmvexa::btn6Click(QObject *)
             }
         }
         stryansetu = Filter(stryansetu, IsPictureLine);
-        RemoveDuplicates(stryansetu, Application::ProcessMessages);
+        RemoveDuplicates(stryansetu, batch::ResponsiveStep());
 
         g1->SetProgress(0);
         batch::DownloadNumbered(*this, stryansetu, baocun + QStringLiteral("/颜色图/"), ColourItemAddress);
 
         strdizhi.SetText(CleanMainListText(strdizhi.Text()));
-        RemoveDuplicates(strdizhi, Application::ProcessMessages);
+        RemoveDuplicates(strdizhi, batch::ResponsiveStep());
         g1->SetProgress(0);
         batch::DownloadNumbered(*this, strdizhi, baocun + QStringLiteral("/主图/"),
                                 [&](const QString &item) { return MainItemAddress(title, item); });

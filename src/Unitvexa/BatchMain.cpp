@@ -38,8 +38,8 @@ void Tfrmvexa::btn5Click(QObject *)
             colourList = CleanPictureAddresses(blocks.colour);
         }
         Application::ProcessMessages();
-        RemoveDuplicates(mainList, Application::ProcessMessages);
-        RemoveDuplicates(colourList, Application::ProcessMessages);
+        RemoveDuplicates(mainList, batch::ResponsiveStep());
+        RemoveDuplicates(colourList, batch::ResponsiveStep());
 
         // The JD rewrite goes by the title here, whatever site the address names.
         const bool jd = Pos(QStringLiteral("京东"), title) > 0;

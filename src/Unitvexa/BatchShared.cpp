@@ -8,8 +8,22 @@
 #include "routines/Routines.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QUrl>
 
 namespace batch {
+
+namespace {
+// Leftover markup such as "_jpg" or "http:_30x30.jpg" holds a picture word but is no address:
+// its download fails at once, instead of the client taking it for a host name and asking
+// the name service for it.
+bool IsWebAddress(const QString &address)
+{
+    const QUrl url(address);
+    const QString scheme = url.scheme().toLower();
+    return (scheme == QLatin1String("http") || scheme == QLatin1String("https")) && !url.host().isEmpty();
+}
+} // namespace
 
 QString MemoLine(const TStringList &lines, int i)
 {
@@ -32,17 +46,73 @@ void MakeProductFolders(const QString &productFolder, const QStringList &subfold
         QDir().mkpath(productFolder + QStringLiteral("/") + sub);
 }
 
+namespace {
+// Handling the window's messages costs about as much as downloading a small picture on a fast
+// line, and a batch goes through many items that download nothing (markup between the
+// addresses). Messages are therefore handled after an item once a frame's time has passed
+// since they last were, and after the last item of a list. Meanwhile the label and the gauge
+// take every value but paint only when the window catches up: a screen shows no more anyway.
+constexpr qint64 FrameMs = 15;
+
+class CatchUp {
+public:
+    explicit CatchUp(std::initializer_list<QWidget *> shown) : m_shown(shown) {}
+    ~CatchUp() { show(true); }
+    CatchUp(const CatchUp &) = delete;
+    CatchUp &operator=(const CatchUp &) = delete;
+
+    // Before the shown values change.
+    void hold()
+    {
+        if (due())
+            return;
+        show(false);
+    }
+    void afterItem(bool last)
+    {
+        if (!last && !due())
+            return;
+        show(true);
+        Application::ProcessMessages();
+        m_since.start();
+    }
+
+private:
+    bool due() const { return !m_since.isValid() || m_since.elapsed() >= FrameMs; }
+    void show(bool on)
+    {
+        for (QWidget *w : m_shown)
+            if (w->updatesEnabled() != on)
+                w->setUpdatesEnabled(on);
+    }
+    QList<QWidget *> m_shown;
+    QElapsedTimer m_since;
+};
+} // namespace
+
+std::function<void()> ResponsiveStep()
+{
+    return [since = QElapsedTimer()]() mutable {
+        if (since.isValid() && since.elapsed() < FrameMs)
+            return;
+        Application::ProcessMessages();
+        since.start();
+    };
+}
+
 void DownloadNumbered(Tfrmvexa &window, TStringList &list, const QString &folderPrefix,
                       const std::function<QString(const QString &)> &prepare)
 {
     const int count = list.Count();
+    CatchUp catchUp{window.lblzhang, window.g1};
     for (int n = 0; n < count; ++n) {
         const QString address = prepare(list[n]);
         list[n] = address;
         const QString extension = PictureExtension(address);
-        if (!extension.isEmpty())
+        if (!extension.isEmpty() && IsWebAddress(address))
             DownloadFile(address, folderPrefix + IntToStr(n) + extension);
-        Application::ProcessMessages();
+        catchUp.afterItem(n == count - 1);
+        catchUp.hold();
         window.lblzhang->setText(IntToStr(n));
         window.g1->SetProgress(window.g1->Progress() + 1);
         window.g1->SetMaxValue(list.Count());

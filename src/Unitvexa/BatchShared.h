@@ -22,10 +22,17 @@ QString ProductFolder(const QString &saveRoot, const QString &folderName);
 // already (then nothing is made, even a missing subfolder). Failures are not reported.
 void MakeProductFolders(const QString &productFolder, const QStringList &subfolders);
 
+// The step a de-duplication walk takes after every comparison that finds two items different:
+// pending window messages are handled when a frame's time has passed since they last were, so
+// the window answers as promptly as when it is done after each comparison, while a walk over a
+// long list is not made many times slower by handling an empty queue.
+std::function<void()> ResponsiveStep();
+
 // Downloads the items of a list, numbered from 0, into folderPrefix + n + extension. Each item
 // is first made ready by prepare and written back into the list; an item without a picture
-// extension keeps its number and writes nothing. After every item the window catches up,
-// lblzhang shows n and g1 moves on by one with the list's count as its maximum.
+// extension, or that is no web address, keeps its number and writes nothing. After every item
+// the window catches up (at most once a frame, and after the last one), lblzhang shows n and
+// g1 moves on by one with the list's count as its maximum.
 void DownloadNumbered(Tfrmvexa &window, TStringList &list, const QString &folderPrefix,
                       const std::function<QString(const QString &)> &prepare);
 
