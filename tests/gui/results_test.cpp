@@ -237,3 +237,22 @@ TEST_F(ResultsTest, CraftedAddressRunsNoScriptInPreview)
 }
 
 } // namespace
+
+namespace {
+
+// A click on the list's empty space clears the selection, so no page is written.
+// Disabled until the list clears its selection before the click is dispatched (the release
+// reaches lv1Click while the earlier row is still selected).
+TEST_F(ResultsTest, DISABLED_ClickOnEmptySpaceWritesNothing)
+{
+    Tfrmvexa *w = window();
+    addRows({QStringLiteral("NO.1")}, QStringLiteral("http://h/"));
+    clickRow(0);
+    ASSERT_TRUE(QFile::remove(previewPath()));
+    QWidget *viewport = w->lv1->viewport();
+    QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, QPoint(viewport->width() / 2, viewport->height() - 5));
+    EXPECT_TRUE(w->lv1->selectedItems().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(previewPath())) << previewBytes().toStdString();
+}
+
+} // namespace
