@@ -114,8 +114,11 @@ QString OdbcConnectionString(const Keys &providerKeys)
     QStringList parts;
     for (const auto &[key, value] : providerKeys) {
         if (key == u"Provider") {
-            // The SQL Server provider's counterpart on this side is the FreeTDS driver.
-            parts << QStringLiteral("Driver={FreeTDS}") << QStringLiteral("ClientCharset=UTF-8");
+            // The SQL Server provider's counterpart on this side is the FreeTDS driver, speaking
+            // the provider's protocol version: left to negotiate, the driver retries the login
+            // version after version, each waiting out the login time-out on a silent server.
+            parts << QStringLiteral("Driver={FreeTDS}") << QStringLiteral("TDS_Version=7.1")
+                  << QStringLiteral("ClientCharset=UTF-8");
         } else if (key == u"Password") {
             parts << QStringLiteral("PWD=") + OdbcValue(value);
         } else if (key == u"User ID") {

@@ -71,12 +71,13 @@ quint16 ClosedLoopbackPort()
     return port;
 }
 
-// A loopback server that takes each connection and hangs up at once, counting them: the
-// driver reaches it and fails without waiting for a time-out.
+// A loopback server that takes each connection and, counting them, either hangs up at once
+// (the driver fails without waiting) or keeps it open and never answers.
 class HangUpServer
 {
   public:
-    HangUpServer()
+    enum Mode { HangUp, Silent };
+    explicit HangUpServer(Mode mode = HangUp)
     {
         m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in a{};
@@ -87,14 +88,17 @@ class HangUpServer
             ::getsockname(m_fd, reinterpret_cast<sockaddr *>(&a), &len) != 0)
             return;
         m_port = ntohs(a.sin_port);
-        m_thread = std::thread([this] {
+        m_thread = std::thread([this, mode] {
             while (!m_stop) {
                 pollfd p{m_fd, POLLIN, 0};
                 if (::poll(&p, 1, 20) > 0) {
                     const int c = ::accept(m_fd, nullptr, nullptr);
                     if (c >= 0) {
                         ++m_accepted;
-                        ::close(c);
+                        if (mode == HangUp)
+                            ::close(c);
+                        else
+                            m_silent.push_back(c);
                     }
                 }
             }
@@ -105,6 +109,8 @@ class HangUpServer
         m_stop = true;
         if (m_thread.joinable())
             m_thread.join();
+        for (int c : m_silent)
+            ::close(c);
         if (m_fd >= 0)
             ::close(m_fd);
     }
@@ -116,6 +122,7 @@ class HangUpServer
     quint16 m_port = 0;
     std::atomic<bool> m_stop{false};
     std::atomic<int> m_accepted{0};
+    std::vector<int> m_silent;
     std::thread m_thread;
 };
 
@@ -443,6 +450,25 @@ TEST_F(UpdateCheck, ProviderKeysReachTheServerAtItsAddressAndPort)
     EXPECT_FALSE(Application::Terminated());
 }
 
+// A server that takes the connection and never answers: the login time-out ends the wait
+// and start-up goes on.
+TEST_F(UpdateCheck, SilentServerEndsInTheLoginTimeOut)
+{
+    HangUpServer server(HangUpServer::Silent);
+    ASSERT_NE(server.port(), 0);
+    qunsetenv("VEXA_DB_CONNECTION");
+    const QString previous = VersionDatabase::DataSource();
+    VersionDatabase::SetDataSource(QStringLiteral("127.0.0.1,%1").arg(server.port()));
+
+    CheckNewVersion();
+    VersionDatabase::SetDataSource(previous);
+
+    EXPECT_GE(server.accepted(), 1);
+    ASSERT_EQ(dialogs.texts(u"error"_qs).size(), 1);
+    EXPECT_FALSE(dialogs.texts(u"error"_qs)[0].contains(VersionDatabase::Password()));
+    EXPECT_FALSE(Application::Terminated());
+}
+
 // ---- Start-up around the check ------------------------------------------------------------
 
 class UpdateStartUp : public UpdateCheck
@@ -574,7 +600,8 @@ TEST(UpdateConnection, OdbcStringTable)
           {u"User ID"_qs, u"sa"_qs},
           {u"Initial Catalog"_qs, u"vadr47"_qs},
           {u"Data Source"_qs, u"db.x.example,1433"_qs}},
-         u"Driver={FreeTDS};ClientCharset=UTF-8;PWD=284730;UID=sa;Database=vadr47;Server=db.x.example;Port=1433"_qs},
+         u"Driver={FreeTDS};TDS_Version=7.1;ClientCharset=UTF-8;PWD=284730;UID=sa;Database=vadr47;"
+         u"Server=db.x.example;Port=1433"_qs},
         {"no port", {{u"Data Source"_qs, u"db.x.example"_qs}}, u"Server=db.x.example"_qs},
         // A value that could end the key or add another one is kept whole in braces.
         {"password with separators", {{u"Password"_qs, u"a;Server=evil"_qs}}, u"PWD={a;Server=evil}"_qs},
