@@ -254,6 +254,13 @@ TEST_F(BatchTest, DescriptionsOfTheFourSites)
         expectFiles(folder(c.folder, Desc), c.desc);
         EXPECT_EQ(bytesOf(folder(c.folder, DescFile)), ToLocalCodec(withHost(S(c.saved))));
     }
+    // The gauge and lblzhang show the last loop (the 1688 description pictures) at its end,
+    // and paint again.
+    EXPECT_EQ(window()->lblzhang->text(), QStringLiteral("1"));
+    EXPECT_EQ(window()->g1->MaxValue(), 2);
+    EXPECT_EQ(window()->g1->Progress(), 2);
+    EXPECT_TRUE(window()->g1->updatesEnabled());
+    EXPECT_TRUE(window()->lblzhang->updatesEnabled());
     // The Taobao page names two description addresses; only the first is fetched.
     EXPECT_TRUE(server->requests().contains(QStringLiteral("/dsc/tb/desc.js")));
     EXPECT_FALSE(server->requests().contains(QStringLiteral("/dsc/tb/desc-https.js")));
@@ -314,6 +321,33 @@ TEST_F(BatchTest, SameTitleTwiceKeepsTheEarlierHigherNumbers)
     expectFiles(folder(TaobaoFolder, Main), {{"2.jpg", "/tb/d1.jpg"}, {"3.jpg", "/tb/b.jpg"}});
 }
 
+// An existing product folder is used as it is: a missing subfolder is not made, and the
+// pictures meant for it are not written.
+TEST_F(BatchTest, ExistingProductFolderIsNotCompleted)
+{
+    ASSERT_TRUE(QDir(saveRoot()).mkpath(TaobaoFolder + u'/' + Colour));
+    runMain({taobaoItem()});
+    EXPECT_EQ(errors(), QStringList());
+    EXPECT_EQ(entries(folder(TaobaoFolder)), QStringList{Colour});
+    expectFiles(folder(TaobaoFolder, Colour), mainCases[0].colour);
+}
+
+// An empty save root (a cancelled folder choice) cannot hold product folders: the batch ends
+// at its first product with the folder-creation error.
+TEST_F(BatchTest, EmptySaveRootEndsTheBatch)
+{
+    saveDialog()->edtdir->setText(QString());
+    runMain({taobaoItem(), tmallItem()});
+    EXPECT_EQ(errors(), QStringList{QStringLiteral("Unable to create directory.")});
+    EXPECT_EQ(messages(), QStringList());
+    EXPECT_EQ(shell->opened, QStringList());
+    EXPECT_EQ(server->requests().filter(QStringLiteral("/tm/")), QStringList());
+
+    runDescriptions({tmallItem()});
+    EXPECT_EQ(errors().size(), 2);
+    EXPECT_EQ(server->requests().filter(QStringLiteral("/dsc/")), QStringList());
+}
+
 TEST_F(BatchTest, EmptyMemoStillReportsAndOpensTheSaveRoot)
 {
     for (int mode = 0; mode < 2; ++mode) {
@@ -327,10 +361,12 @@ TEST_F(BatchTest, EmptyMemoStillReportsAndOpensTheSaveRoot)
         EXPECT_EQ(shell->opened, QStringList{saveRoot()});
     }
     // A memo of one empty line: its page is empty text, its folder the existing save root.
-    const qsizetype before = server->requests().size();
     runMain({QString(), QString()});
     EXPECT_EQ(entries(saveRoot()), QStringList());
-    EXPECT_EQ(server->requests().size(), before);
+    // Only the browser's own requests for the announcement reached the server.
+    for (const QString &request : server->requests())
+        EXPECT_TRUE(request == QLatin1String("/notice.html") || request == QLatin1String("/favicon.ico"))
+            << request.toStdString();
     EXPECT_EQ(errors(), QStringList());
 }
 
