@@ -84,6 +84,11 @@ protected:
     QStringList messages() const { return dialogs->texts(QStringLiteral("message")); }
 };
 
+void PrintTo(const SiteCase &c, std::ostream *os)
+{
+    *os << c.label;
+}
+
 class OpenPageSites : public OpenPage, public ::testing::WithParamInterface<SiteCase> {};
 
 TEST_P(OpenPageSites, ListsTheSitesPicturesAndShowsTheTitle)
@@ -152,6 +157,11 @@ struct EmptyTextCase {
     int previousMaximum;
     bool announced;
 };
+
+void PrintTo(const EmptyTextCase &c, std::ostream *os)
+{
+    *os << c.label;
+}
 
 class OpenPageEmptyText : public OpenPage, public ::testing::WithParamInterface<EmptyTextCase> {};
 

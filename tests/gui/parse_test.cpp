@@ -123,6 +123,11 @@ const ThresholdCase kThresholdCases[] = {
      {{QStringLiteral("{}/bytes/2000"), QStringLiteral("2K")}, {QStringLiteral("{}/bytes/2000"), QStringLiteral("2K")}}},
 };
 
+void PrintTo(const ThresholdCase &c, std::ostream *os)
+{
+    *os << c.label;
+}
+
 class ParseThreshold : public Parse, public ::testing::WithParamInterface<ThresholdCase> {};
 
 TEST_P(ParseThreshold, ListsTheLargerPicturesAndWritesTheirThumbnailPage)
@@ -214,13 +219,26 @@ TEST_F(Parse, PageWithoutPicturesChangesOnlyTheGauge)
     EXPECT_FALSE(QFile::exists(workDir() + QStringLiteral("/1.jpg")));
 }
 
-TEST_F(Parse, NothingAboveTheThresholdEmptiesTheListAndWritesNoPage)
+struct NothingCase {
+    const char *label;
+    QString threshold;
+};
+
+void PrintTo(const NothingCase &c, std::ostream *os)
+{
+    *os << c.label;
+}
+
+class ParseNothingAbove : public Parse, public ::testing::WithParamInterface<NothingCase> {};
+
+// Thresholds of 2,097,152 KB and more are compared as numbers too, not wrapped to negative.
+TEST_P(ParseNothingAbove, EmptiesTheListAndWritesNoPage)
 {
     Tfrmvexa *w = window();
     showPage({Img("/bytes/100"), Img("/bytes/51200")});
     w->AddRow(QStringLiteral("NO.1"), QStringLiteral("http://stale/x.jpg"), QString(), QString());
 
-    parse(QStringLiteral("50"));
+    parse(GetParam().threshold);
 
     EXPECT_EQ(w->RowCount(), 0);
     EXPECT_EQ(w->lblzhang->text(), QStringLiteral("0"));
@@ -228,6 +246,12 @@ TEST_F(Parse, NothingAboveTheThresholdEmptiesTheListAndWritesNoPage)
     EXPECT_EQ(dialogs->texts(QString()), QStringList{kNothing});
     EXPECT_FALSE(QFile::exists(preview()));
 }
+
+INSTANTIATE_TEST_SUITE_P(Threshold, ParseNothingAbove,
+                         ::testing::Values(NothingCase{"AllAtOrBelow", QStringLiteral("50")},
+                                           NothingCase{"TwoGigabytes", QStringLiteral("2097152")},
+                                           NothingCase{"LargestWholeNumber", QStringLiteral("2147483647")}),
+                         [](const auto &info) { return std::string(info.param.label); });
 
 TEST_F(Parse, CancelOnTheCountStillWritesAndShowsThePage)
 {
@@ -265,6 +289,11 @@ struct BadThreshold {
     const char *label;
     QString text;
 };
+
+void PrintTo(const BadThreshold &c, std::ostream *os)
+{
+    *os << c.label;
+}
 
 class ParseBadThreshold : public Parse, public ::testing::WithParamInterface<BadThreshold> {};
 
