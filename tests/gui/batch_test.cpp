@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMap>
+#include <QTimer>
 
 QT_BEGIN_NAMESPACE
 inline void PrintTo(const QString &s, std::ostream *os)
@@ -346,6 +347,29 @@ TEST_F(BatchTest, EmptySaveRootEndsTheBatch)
     runDescriptions({tmallItem()});
     EXPECT_EQ(errors().size(), 2);
     EXPECT_EQ(server->requests().filter(QStringLiteral("/dsc/")), QStringList());
+}
+
+// The batch handles window messages between its steps: edits made meanwhile count from the next
+// product on. The line count stays as it was at the start; a line is read at its turn.
+TEST_F(BatchTest, EditsDuringARunCountFromTheNextProduct)
+{
+    QTemporaryDir otherRoot;
+    ASSERT_TRUE(otherRoot.isValid());
+    click(window()->btn15);
+    window()->mmo1->setPlainText(QStringList{taobaoItem(), tmallItem()}.join(u'\n'));
+    // Runs at the batch's first message handling, within the first product.
+    QTimer::singleShot(0, window(), [&] {
+        saveDialog()->edtdir->setText(otherRoot.path());
+        window()->mmo1->setPlainText(QStringList{taobaoItem(), jdItem(), aliItem()}.join(u'\n'));
+    });
+    click(window()->btn5);
+
+    EXPECT_EQ(errors(), QStringList());
+    EXPECT_EQ(entries(saveRoot()), QStringList{TaobaoFolder});
+    EXPECT_EQ(entries(otherRoot.path()), QStringList{JdFolder});
+    EXPECT_EQ(server->requests().filter(QStringLiteral("/tm/")), QStringList());
+    EXPECT_EQ(server->requests().filter(QStringLiteral("/ali/")), QStringList());
+    EXPECT_EQ(shell->opened, QStringList{otherRoot.path()});
 }
 
 TEST_F(BatchTest, EmptyMemoStillReportsAndOpensTheSaveRoot)
