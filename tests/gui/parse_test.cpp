@@ -8,7 +8,10 @@
 #include "support/gui/MainWindowFixture.h"
 
 #include <QFile>
+#include <QTimer>
 #include <QTreeWidgetItem>
+#include <QWebEnginePage>
+#include <QWebEngineView>
 
 namespace {
 
@@ -283,6 +286,34 @@ TEST_F(Parse, RowDeletedDuringTheRunIsLeftOutOfThePage)
     EXPECT_FALSE(page.contains("NO.01"));
     EXPECT_TRUE(page.startsWith(kDefaultStyle + "<div><img src=\"" + server->url("/bytes/4000").toUtf8()));
     EXPECT_EQ(dialogs->texts(QString()).last(), kPreviewDone);
+}
+
+// Pictures the page drops while the probes run count as failed downloads; the run goes on.
+TEST_F(Parse, PicturesRemovedDuringTheProbesCountAsFailures)
+{
+    Tfrmvexa *w = window();
+    showPage({Img("/bytes/3000"), Img("/bytes/4000"), Img("/bytes/5000")});
+    // The page empties itself once the first probe has landed.
+    QTimer watch;
+    const QString probe = workDir() + QStringLiteral("/1.jpg");
+    QObject::connect(&watch, &QTimer::timeout, w, [&] {
+        if (!QFile::exists(probe))
+            return;
+        watch.stop();
+        w->wb1->view()->page()->runJavaScript(QStringLiteral("document.body.innerHTML=''"));
+    });
+    watch.start(0);
+
+    parse(QStringLiteral("-1"));
+
+    EXPECT_TRUE(dialogs->texts(QStringLiteral("error")).isEmpty());
+    ASSERT_EQ(w->RowCount(), 3);
+    EXPECT_EQ(w->Row(0)->text(1), server->url(QStringLiteral("/bytes/3000")));
+    EXPECT_EQ(w->Row(0)->text(2), QStringLiteral("3K"));
+    for (int i : {1, 2}) {
+        EXPECT_EQ(w->Row(i)->text(1), QString());
+        EXPECT_EQ(w->Row(i)->text(2), QStringLiteral("-1B"));
+    }
 }
 
 struct BadThreshold {
