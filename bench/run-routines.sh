@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
-# Builds and runs the routine benchmark (needs the curl command line).
+# Builds and runs the routine benchmark (needs the curl command line on PATH).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-dir=${BUILD_DIR:-build}
-cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$dir" -j4 --target routines_bench
-"$dir/routines_bench"
+command -v curl >/dev/null || { echo "curl command line not found" >&2; exit 1; }
+BUILD_DIR=${BUILD_DIR:-build} scripts/build --target routines_bench
+"${BUILD_DIR:-build}/routines_bench"

@@ -3,12 +3,13 @@
 
 #include "platform/StringList.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
-#include <QTemporaryFile>
 #include <QStringDecoder>
 #include <curl/curl.h>
 
 #include <array>
+#include <atomic>
 #include <filesystem>
 #include <mutex>
 
@@ -139,6 +140,55 @@ struct FileSink {
     }
 };
 
+// The file a download goes to until it is complete; removed unless committed.
+class PartFile {
+public:
+    explicit PartFile(const QString &dest) : m_dest(dest)
+    {
+        static std::atomic<quint64> counter{0};
+        const QFileInfo info(dest);
+        file.setFileName(QStringLiteral("%1/.%2.%3-%4.part")
+                             .arg(info.absolutePath(), info.fileName())
+                             .arg(QCoreApplication::applicationPid())
+                             .arg(counter.fetch_add(1)));
+    }
+    ~PartFile()
+    {
+        if (m_opened && !m_committed) {
+            file.close();
+            QFile::remove(file.fileName());
+        }
+    }
+    PartFile(const PartFile &) = delete;
+    PartFile &operator=(const PartFile &) = delete;
+
+    // Fails when the folder is missing; the file gets the usual mode for new files.
+    bool open()
+    {
+        m_opened = file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered);
+        return m_opened;
+    }
+
+    bool commit()
+    {
+        file.close();
+        if (file.error() != QFileDevice::NoError)
+            return false;
+        std::error_code error;
+        std::filesystem::rename(std::filesystem::path(file.fileName().toStdU16String()),
+                                std::filesystem::path(QFileInfo(m_dest).absoluteFilePath().toStdU16String()), error);
+        m_committed = !error;
+        return m_committed;
+    }
+
+    QFile file;
+
+private:
+    QString m_dest;
+    bool m_opened = false;
+    bool m_committed = false;
+};
+
 } // namespace
 
 QString UrlGetStr(const QString &URL, bool ShowHeaders)
@@ -176,32 +226,17 @@ bool DownloadFile(const QString &Source, const QString &Dest)
             return false;
         // Written beside Dest under a hidden name and renamed over it only when complete.
         // (No flush to disk: the platform's download service does not force one either.)
-        const QFileInfo dest(Dest);
-        QTemporaryFile file(dest.absolutePath() + QStringLiteral("/.") + dest.fileName()
-                            + QStringLiteral(".XXXXXX.part"));
-        if (!file.open())
+        PartFile part(Dest);
+        if (!part.open())
             return false;
-        FileSink sink{&file};
+        FileSink sink{&part.file};
         curl_easy_setopt(easy.curl, CURLOPT_WRITEFUNCTION, &FileSink::write);
         curl_easy_setopt(easy.curl, CURLOPT_WRITEDATA, &sink);
         if (curl_easy_perform(easy.curl) != CURLE_OK)
-            return false; // the temporary file is removed with `file`
+            return false;
         long status = 0;
         curl_easy_getinfo(easy.curl, CURLINFO_RESPONSE_CODE, &status);
-        if (status >= 400 || !file.flush())
-            return false;
-        // A temporary file is private; the picture gets the mode an earlier file had, else the usual one.
-        file.setPermissions(dest.exists() ? dest.permissions()
-                                          : QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser
-                                                | QFile::WriteUser | QFile::ReadGroup | QFile::ReadOther);
-        file.close();
-        std::error_code error;
-        std::filesystem::rename(std::filesystem::path(file.fileName().toStdU16String()),
-                                std::filesystem::path(dest.absoluteFilePath().toStdU16String()), error);
-        if (error)
-            return false;
-        file.setAutoRemove(false);
-        return true;
+        return status < 400 && part.commit();
     } catch (...) {
         return false;
     }
