@@ -321,11 +321,12 @@ TEST_F(Net, FailedDownloadLeavesTheEarlierFileIntact)
     EXPECT_EQ(readAll(path("keep.jpg")), "earlier picture");
 }
 
-TEST_F(Net, DownloadedFileIsReadableByOthers)
+TEST_F(Net, DownloadedFileGetsTheUsualModeOfNewFiles)
 {
-    // The temporary file is renamed into place; it must not keep a private mode.
+    // The part file is renamed into place; it must not keep a private temporary-file mode.
+    write(path("plain.txt"), "x");
     ASSERT_TRUE(DownloadFile(server.url("/bytes/5"), path("m.jpg")));
-    EXPECT_TRUE(QFile::permissions(path("m.jpg")) & QFileDevice::ReadOther);
+    EXPECT_EQ(QFile::permissions(path("m.jpg")), QFile::permissions(path("plain.txt")));
 }
 
 } // namespace
