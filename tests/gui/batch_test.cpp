@@ -1,5 +1,6 @@
 // Batch main pictures and batch product descriptions, run through the real buttons against
 // product pages of the four sites served on loopback.
+#include "support/core/QtPrinters.h"
 #include "support/gui/MainWindowFixture.h"
 
 #include "Unitsave.h"
@@ -10,17 +11,6 @@
 #include <QFile>
 #include <QMap>
 #include <QTimer>
-
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString &s, std::ostream *os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
-inline void PrintTo(const QStringList &l, std::ostream *os)
-{
-    *os << '[' << l.join(QStringLiteral("|")).toStdString() << ']';
-}
-QT_END_NAMESPACE
 
 namespace {
 

@@ -1,22 +1,11 @@
 #include "collect/description.h"
 
 #include "platform/StringList.h"
+#include "support/core/QtPrinters.h"
 
 #include <gtest/gtest.h>
 
 using namespace description;
-
-// Readable failure output for texts and lists of texts.
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString &s, std::ostream *os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
-inline void PrintTo(const QStringList &l, std::ostream *os)
-{
-    *os << '[' << l.join(QStringLiteral("|")).toStdString() << ']';
-}
-QT_END_NAMESPACE
 
 namespace {
 QString S(const char *utf8)
