@@ -183,6 +183,18 @@ TEST_F(Net, FetchDecodesWithTheLocaleCodecWhateverThePageSays)
     EXPECT_EQ(server.requests(), QStringList{"/page.html?taobao.com"});
 }
 
+TEST_F(Net, LargePageIsDecodedWholeAcrossReadBoundaries)
+{
+    // Three-byte characters over many reads: a sequence split between two reads must survive.
+    QByteArray body;
+    for (int i = 0; i < 100000; ++i)
+        body += QString::fromUtf8(i % 7 ? "宝" : "a\r\n").toUtf8();
+    server.serve("/big.html", body);
+    const QString page = UrlGetStr(server.url("/big.html"), false);
+    EXPECT_EQ(page.size(), FromLocalCodec(body).size());
+    EXPECT_TRUE(page == FromLocalCodec(body));
+}
+
 TEST_F(Net, BothRoutinesSendTheOldUserAgent)
 {
     server.serve("/ua", "ok");
