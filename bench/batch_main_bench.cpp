@@ -21,7 +21,8 @@
 #include <functional>
 #include <vector>
 
-namespace {
+namespace
+{
 
 constexpr int kPages = 50;
 constexpr int kPicturesPerPage = 20;
@@ -93,7 +94,8 @@ int main(int argc, char **argv)
     QStringList lines;
     QList<Fetch> fetches;
     for (int p = 0; p < kPages; ++p) {
-        QByteArray page = "<html><head><title>商品" + QByteArray::number(p) + "-淘宝网</title></head><body>\r\n"
+        QByteArray page = "<html><head><title>商品" + QByteArray::number(p) +
+                          "-淘宝网</title></head><body>\r\n"
                           "<ul id=\"J_UlThumb\" class=\"tb-thumb tb-clearfix\">";
         const QString pagePath = QStringLiteral("/item%1.htm").arg(p);
         fetches.append({server.url(pagePath + QStringLiteral("?taobao.com")), QStringLiteral("/dev/null")});

@@ -1,5 +1,5 @@
-#include "Unitvexa.h"
 #include "Unitsave.h"
+#include "Unitvexa.h"
 
 #include "Unitvexa/BatchShared.h"
 #include "collect/Rules.h"
@@ -11,7 +11,8 @@
 
 using namespace description;
 
-namespace {
+namespace
+{
 // Keeps the items that pass, processing pending messages after each one examined.
 TStringList Filter(const TStringList &list, const std::function<bool(const QString &)> &keep)
 {
@@ -57,7 +58,8 @@ void Tfrmvexa::btn6Click(QObject *)
         Application::ProcessMessages();
 
         // The description address lines stand first in the main list, then the gallery.
-        TStringList strdizhi = Filter(strjieshou, [&](const QString &item) { return IsDescriptionAddressLine(title, item); });
+        TStringList strdizhi =
+            Filter(strjieshou, [&](const QString &item) { return IsDescriptionAddressLine(title, item); });
         for (const QString &item : strzhutu.items()) {
             if (IsPictureLine(item)) {
                 strdizhi.Add(item);

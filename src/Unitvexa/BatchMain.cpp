@@ -1,5 +1,5 @@
-#include "Unitvexa.h"
 #include "Unitsave.h"
+#include "Unitvexa.h"
 
 #include "Unitvexa/BatchShared.h"
 #include "collect/Rules.h"

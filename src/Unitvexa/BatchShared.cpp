@@ -11,9 +11,11 @@
 #include <QElapsedTimer>
 #include <QUrl>
 
-namespace batch {
+namespace batch
+{
 
-namespace {
+namespace
+{
 // Leftover markup such as "_jpg" or "http:_30x30.jpg" holds a picture word but is no address:
 // its download fails at once, instead of the client taking it for a host name and asking
 // the name service for it.
@@ -46,7 +48,8 @@ void MakeProductFolders(const QString &productFolder, const QStringList &subfold
         QDir().mkpath(productFolder + QStringLiteral("/") + sub);
 }
 
-namespace {
+namespace
+{
 // Handling the window's messages costs about as much as downloading a small picture on a fast
 // line, and a batch goes through many items that download nothing (markup between the
 // addresses). Messages are therefore handled after an item once a frame's time has passed
@@ -54,8 +57,9 @@ namespace {
 // take every value but paint only when the window catches up: a screen shows no more anyway.
 constexpr qint64 FrameMs = 15;
 
-class CatchUp {
-public:
+class CatchUp
+{
+  public:
     explicit CatchUp(std::initializer_list<QWidget *> shown) : m_shown(shown) {}
     ~CatchUp() { show(true); }
     CatchUp(const CatchUp &) = delete;
@@ -77,7 +81,7 @@ public:
         m_since.start();
     }
 
-private:
+  private:
     bool due() const { return !m_since.isValid() || m_since.elapsed() >= FrameMs; }
     void show(bool on)
     {

@@ -8,7 +8,8 @@
 class Tfrmvexa;
 
 // Pieces both batch modes share.
-namespace batch {
+namespace batch
+{
 
 // Line i of a memo at the moment it is read: the batch takes the line count once, and a
 // line past the memo's end (edited meanwhile) reads as empty.

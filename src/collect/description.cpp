@@ -4,9 +4,11 @@
 #include "platform/Text.h"
 #include "routines/Routines.h"
 
-namespace description {
+namespace description
+{
 
-namespace {
+namespace
+{
 const QString CrLf = QStringLiteral("\r\n");
 
 bool Contains(const QString &text, const QString &sub)

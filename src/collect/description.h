@@ -8,7 +8,8 @@
 // Rules of batch product descriptions. This mode recognises a product's site by words in its
 // page title rather than by its address, cuts a script block that holds the description
 // document's address, and completes addresses with "http:" itself. Pure: no widget is touched.
-namespace description {
+namespace description
+{
 
 // The host whose address, standing in a JD page's script, is the description document
 // (desc: '//d.3.cn/desc/...').
@@ -24,8 +25,8 @@ QString ProductFolderName(const QString &rawTitle);
 QString ShownTitle(const QString &rawTitle);
 
 struct DescriptionSite {
-    QString titleKey; // the first row whose key the title contains is the site
-    SiteId site;      // the gallery markers are that site's in the shared site table
+    QString titleKey;               // the first row whose key the title contains is the site
+    SiteId site;                    // the gallery markers are that site's in the shared site table
     QString colourStart, colourEnd; // empty: no colour-variant block
     QString scriptStart, scriptEnd;
 };

@@ -12,7 +12,8 @@
 #include <QMap>
 #include <QTimer>
 
-namespace {
+namespace
+{
 
 QString S(const char *utf8)
 {
@@ -33,8 +34,9 @@ const QString AliFolder = S("不锈钢保温杯 批发-阿里巴巴");
 // Expected files of one subfolder: file name -> path on the test server whose bytes it holds.
 using Files = QMap<QString, QString>;
 
-class BatchTest : public MainWindowFixture {
-protected:
+class BatchTest : public MainWindowFixture
+{
+  protected:
     void SetUp() override
     {
         MainWindowFixture::SetUp();
@@ -42,12 +44,11 @@ protected:
             return;
         host = QStringLiteral("127.0.0.1:%1").arg(server->port());
         // Pictures of the fixture pages, each with bytes of its own.
-        for (const char *path : {"/tb/a.jpg", "/tb/b.jpg", "/tb/c.jpg", "/tb/d1.jpg", "/tb/d2.gif",
-                                 "/tm/p1_60x60q90.jpg", "/tm/p2.png", "/tm/red.jpg", "/tm/d1.png",
-                                 "/jd/imgzone/s54x54_w1.jpg", "/jd/imgzone/s54x54_w2.jpg",
-                                 "/jd/n5/s54x54_w1.jpg", "/jd/n5/s54x54_w2.jpg", "/jd/n5/d1.jpg",
-                                 "/jd/imgzone/d1.jpg", "/ali/cup1.jpg", "/ali/cup2.jpg", "/ali/d1.jpg",
-                                 "/ali/d2.gif"})
+        for (const char *path :
+             {"/tb/a.jpg", "/tb/b.jpg", "/tb/c.jpg", "/tb/d1.jpg", "/tb/d2.gif", "/tm/p1_60x60q90.jpg", "/tm/p2.png",
+              "/tm/red.jpg", "/tm/d1.png", "/jd/imgzone/s54x54_w1.jpg", "/jd/imgzone/s54x54_w2.jpg",
+              "/jd/n5/s54x54_w1.jpg", "/jd/n5/s54x54_w2.jpg", "/jd/n5/d1.jpg", "/jd/imgzone/d1.jpg", "/ali/cup1.jpg",
+              "/ali/cup2.jpg", "/ali/d1.jpg", "/ali/d2.gif"})
             server->serve(QString::fromUtf8(path), picture(QString::fromUtf8(path)), "image/jpeg");
         serveFixture(QStringLiteral("/tb/item.htm"), QStringLiteral("taobao.html"));
         serveFixture(QStringLiteral("/tm/item.htm"), QStringLiteral("tmall.html"));
@@ -81,15 +82,14 @@ protected:
 
     QString url(const QString &pathAndQuery) const { return server->url(pathAndQuery); }
 
-public:
+  public:
     // Product addresses carry their site's domain key in the query.
     QString taobaoItem() const { return url(QStringLiteral("/tb/item.htm?id=1&taobao.com")); }
     QString tmallItem() const { return url(QStringLiteral("/tm/item.htm?id=2&tmall.com")); }
     QString jdItem() const { return url(QStringLiteral("/jd/100001.html?jd.com")); }
     QString aliItem() const { return url(QStringLiteral("/ali/offer/1.html?1688.com")); }
 
-protected:
-
+  protected:
     void runMain(const QStringList &lines)
     {
         click(window()->btn15);
@@ -149,14 +149,19 @@ struct MainCase {
 // Numbers count every item left after clean-up and de-duplication: markup between the
 // addresses takes a number and writes no file.
 const MainCase mainCases[] = {
-    {"taobao", &BatchTest::taobaoItem, TaobaoFolder,
+    {"taobao",
+     &BatchTest::taobaoItem,
+     TaobaoFolder,
      {{"1.jpg", "/tb/a.jpg"}, {"4.jpg", "/tb/b.jpg"}},
      {{"1.jpg", "/tb/c.jpg"}, {"4.jpg", "/tb/a.jpg"}}},
     // The png address keeps the markup after it and fails; the colour size remainder fails too.
     {"tmall", &BatchTest::tmallItem, TmallFolder, {{"2.jpg", "/tm/p1_60x60q90.jpg"}}, {{"1.jpg", "/tm/red.jpg"}}},
     // "京东" in the title: every "n5" becomes "imgzone".
-    {"jd", &BatchTest::jdItem, JdFolder,
-     {{"2.jpg", "/jd/imgzone/s54x54_w1.jpg"}, {"5.jpg", "/jd/imgzone/s54x54_w2.jpg"}}, {}},
+    {"jd",
+     &BatchTest::jdItem,
+     JdFolder,
+     {{"2.jpg", "/jd/imgzone/s54x54_w1.jpg"}, {"5.jpg", "/jd/imgzone/s54x54_w2.jpg"}},
+     {}},
     {"1688", &BatchTest::aliItem, AliFolder, {{"2.jpg", "/ali/cup1.jpg"}, {"4.jpg", "/ali/cup2.jpg"}}, {}},
 };
 
@@ -202,25 +207,38 @@ struct DescCase {
 // The description addresses stand first in "主图": one of them (Tmall, JD, 1688) makes the
 // gallery start at 1, two (Taobao) at 2.
 const DescCase descCases[] = {
-    {"taobao", &BatchTest::taobaoItem, TaobaoFolder,
+    {"taobao",
+     &BatchTest::taobaoItem,
+     TaobaoFolder,
      {{"2.jpg", "/tb/a.jpg"}, {"3.jpg", "/tb/b.jpg"}},
      {{"0.jpg", "/tb/c.jpg"}, {"2.jpg", "/tb/a.jpg"}},
      {{"0.jpg", "/tb/d1.jpg"}, {"1.gif", "/tb/d2.gif"}},
      "<p><img src=\"http://@HOST@/tb/d1.jpg\" align=\"absmiddle\"><img src=\"http://@HOST@/tb/d2.gif\"></p>"
      "<a href=\"http://@HOST@/shop\">店铺</a>\r\n"},
-    {"tmall", &BatchTest::tmallItem, TmallFolder,
-     {{"1.jpg", "/tm/p1_60x60q90.jpg"}}, {{"0.jpg", "/tm/red.jpg"}}, {{"0.png", "/tm/d1.png"}},
+    {"tmall",
+     &BatchTest::tmallItem,
+     TmallFolder,
+     {{"1.jpg", "/tm/p1_60x60q90.jpg"}},
+     {{"0.jpg", "/tm/red.jpg"}},
+     {{"0.png", "/tm/d1.png"}},
      "<p><img src=\"http://@HOST@/tm/d1.png\"></p>\r\n"},
     // "京东": main items (the description address included) rewritten, description pictures
     // completed with "http:" and not rewritten.
-    {"jd", &BatchTest::jdItem, JdFolder,
-     {{"1.jpg", "/jd/imgzone/s54x54_w1.jpg"}, {"3.jpg", "/jd/imgzone/s54x54_w2.jpg"}}, {},
+    {"jd",
+     &BatchTest::jdItem,
+     JdFolder,
+     {{"1.jpg", "/jd/imgzone/s54x54_w1.jpg"}, {"3.jpg", "/jd/imgzone/s54x54_w2.jpg"}},
+     {},
      {{"0.jpg", "/jd/n5/d1.jpg"}},
      "showdesc({\"date\":1,\"content\":\"<p><img data-lazyload=\\\"//@HOST@/jd/n5/d1.jpg\\\"></p>\"})\r\n"},
-    {"1688", &BatchTest::aliItem, AliFolder,
-     {{"1.jpg", "/ali/cup1.jpg"}, {"2.jpg", "/ali/cup2.jpg"}}, {},
+    {"1688",
+     &BatchTest::aliItem,
+     AliFolder,
+     {{"1.jpg", "/ali/cup1.jpg"}, {"2.jpg", "/ali/cup2.jpg"}},
+     {},
      {{"0.jpg", "/ali/d1.jpg"}, {"1.gif", "/ali/d2.gif"}},
-     "var offer_details={\"content\":\"<p><img src=\\\"http://@HOST@/ali/d1.jpg\\\"><img src=\\\"http://@HOST@/ali/d2.gif\\\"></p>\"};\r\n"},
+     "var offer_details={\"content\":\"<p><img src=\\\"http://@HOST@/ali/d1.jpg\\\"><img "
+     "src=\\\"http://@HOST@/ali/d2.gif\\\"></p>\"};\r\n"},
 };
 
 TEST_F(BatchTest, DescriptionsOfTheFourSites)
@@ -432,7 +450,10 @@ TEST_F(BatchTest, UnreachableAddressEndsTheDescriptionBatch)
 // A title of dots alone must not put the product into the save root or its parent.
 TEST_F(BatchTest, DotTitlesGetAFolderOfTheirOwn)
 {
-    struct Case { const char *title; const char *folder; };
+    struct Case {
+        const char *title;
+        const char *folder;
+    };
     const Case cases[] = {{".", "-"}, {" .. ", "--"}};
     QStringList lines;
     for (const Case &c : cases) {

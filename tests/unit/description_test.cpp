@@ -7,7 +7,8 @@
 
 using namespace description;
 
-namespace {
+namespace
+{
 QString S(const char *utf8)
 {
     return QString::fromUtf8(utf8);
@@ -23,7 +24,10 @@ QStringList Lines(const QString &text)
 
 TEST(DescriptionRules, TheFirstTitleKeyContainedChoosesTheSite)
 {
-    struct Case { const char *title; const char *key; };
+    struct Case {
+        const char *title;
+        const char *key;
+    };
     const Case cases[] = {
         {"好物-淘宝网", "淘宝网"},
         {"好物-tmall.com天猫", "天猫"},
@@ -31,8 +35,8 @@ TEST(DescriptionRules, TheFirstTitleKeyContainedChoosesTheSite)
         {"阿里巴巴1688", "阿里巴巴"},
         {"天猫 淘宝网", "淘宝网"}, // rows are tried in order, not by position in the title
         {"京东 阿里巴巴", "京东"},
-        {"淘宝 好物", nullptr},     // the row key is "淘宝网"
-        {"taobao.com", nullptr},    // the address's domain plays no part
+        {"淘宝 好物", nullptr},  // the row key is "淘宝网"
+        {"taobao.com", nullptr}, // the address's domain plays no part
         {"", nullptr},
     };
     for (const Case &c : cases) {
@@ -93,8 +97,7 @@ TEST(DescriptionRules, WithoutATitleKeyTheWholePageIsTheScriptBlock)
 
 TEST(DescriptionRules, ScriptAndBlockSplits)
 {
-    EXPECT_EQ(Lines(SplitScriptBlock("desc: '//dsc.x/a',b")),
-              (QStringList{"desc: ", "'", "//dsc.x/a", "',b"}));
+    EXPECT_EQ(Lines(SplitScriptBlock("desc: '//dsc.x/a',b")), (QStringList{"desc: ", "'", "//dsc.x/a", "',b"}));
     // Nothing goes in front of "//": the line break alone; size variants lose their ".jpg".
     EXPECT_EQ(Lines(CleanBlock("<img src='//a/b.jpg_60x60.jpg'>//c/d_400x400.jpg")),
               (QStringList{"<img src=", "'", "//a/b.jpg", "_jpg", "", "'>", "//c/d_jpg"}));
@@ -102,17 +105,21 @@ TEST(DescriptionRules, ScriptAndBlockSplits)
 
 TEST(DescriptionRules, DescriptionAddressLinesByTitle)
 {
-    struct Case { const char *title; const char *line; bool expected; };
+    struct Case {
+        const char *title;
+        const char *line;
+        bool expected;
+    };
     const Case cases[] = {
         {"x淘宝网", "//dsc.taobaocdn.com/i1/d", true},
         {"x天猫", "//dsc.taobaocdn.com/i1/d", true},
-        {"淘宝", "//dsc.x/d", true},                 // "淘宝" is enough here
+        {"淘宝", "//dsc.x/d", true}, // "淘宝" is enough here
         {"x天猫", "//d.3.cn/desc/1", false},
         {"京东", "//d.3.cn/desc/1?cdn=2", true},
         {"京东", "//dsc.taobaocdn.com/d", false},
         {"阿里巴巴", "//img.alicdn.com/tfscom/d", true},
         {"阿里巴巴", "//d.3.cn/desc/1", false},
-        {"淘宝京东", "//d.3.cn/desc/1", false},         // Taobao and Tmall are tested first
+        {"淘宝京东", "//d.3.cn/desc/1", false}, // Taobao and Tmall are tested first
         {"京东阿里巴巴", "//img.alicdn.com/tfscom/d", false},
         {"other", "//dsc.taobaocdn.com/d", false},
     };
@@ -150,7 +157,11 @@ TEST(DescriptionRules, DescriptionDocument)
 
 TEST(DescriptionRules, ProductFolderNames)
 {
-    struct Case { const char *raw; const char *shown; const char *folder; };
+    struct Case {
+        const char *raw;
+        const char *shown;
+        const char *folder;
+    };
     const Case cases[] = {
         {" a/b\\c ", " a-b-c ", "a-b-c"},
         {".", ".", "-"},
