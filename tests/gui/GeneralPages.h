@@ -24,6 +24,13 @@ inline QByteArray FixturePage(const TestHttpServer &server, const QString &name)
     return page;
 }
 
+// A file's bytes; "<missing>" when it cannot be read.
+inline QByteArray ReadFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
 // A real picture ("JPG" or "PNG") the browser can show, padded after its end to exactly
 // `size` bytes, so thresholds can sit at known byte counts.
 inline QByteArray Picture(const char *format, int size, QColor colour)

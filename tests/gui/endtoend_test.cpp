@@ -37,12 +37,6 @@ const Served kPictures[] = {
     {QStringLiteral("/img/detail3.jpg"), "JPG", 12000, Qt::darkMagenta},
 };
 
-QByteArray ReadFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
 class EndToEnd : public MainWindowFixture {
 protected:
     void SetUp() override
@@ -138,7 +132,7 @@ TEST_F(EndToEnd, OpenScrollParseSaveClose)
                 + caption.toUtf8() + " [ \xE5\x9B\xBE\xE7\x89\x87 ]</div>\r\n";
     }
     EXPECT_EQ(w->lblzhang->text(), QStringLiteral("3"));
-    EXPECT_EQ(ReadFile(workDir() + QStringLiteral("/Preview.html")), page);
+    EXPECT_EQ(GeneralPages::ReadFile(workDir() + QStringLiteral("/Preview.html")), page);
     EXPECT_EQ(dialogs->texts(QStringLiteral("message")),
               QStringList({QStringLiteral("成功解析大于 10 KB, 的图片为 3 张！"),
                            QStringLiteral("网页图片预览生成完毕，可以点击原图查看或者调整缩略图尺寸查看缩略图！")}));
@@ -151,7 +145,7 @@ TEST_F(EndToEnd, OpenScrollParseSaveClose)
     click(w->btn4);
     const QString folder = saveRoot() + QStringLiteral("/夏装");
     for (const Parsed &p : parsed)
-        EXPECT_EQ(ReadFile(folder + u'/' + p.fileName), served[p.path]) << p.fileName.toStdString();
+        EXPECT_EQ(GeneralPages::ReadFile(folder + u'/' + p.fileName), served[p.path]) << p.fileName.toStdString();
     EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), parsed.size());
     EXPECT_EQ(dialogs->texts(QStringLiteral("message")).last(), QStringLiteral("批量采集完毕！"));
     EXPECT_EQ(shell->opened, QStringList{folder});

@@ -28,12 +28,6 @@ QString CountMessage(const QString &threshold, int count)
            + QStringLiteral(" 张！");
 }
 
-QByteArray ReadFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
 void WriteFile(const QString &path, const QByteArray &bytes)
 {
     QFile f(path);
@@ -158,7 +152,7 @@ TEST_P(ParseThreshold, ListsTheLargerPicturesAndWritesTheirThumbnailPage)
     EXPECT_EQ(w->lblzhang->text(), QString::number(c.rows.size()));
     EXPECT_EQ(w->g1->Progress(), int(c.rows.size()));
     EXPECT_EQ(w->g1->MaxValue(), int(c.rows.size()));
-    EXPECT_EQ(ReadFile(preview()), expectedPage);
+    EXPECT_EQ(GeneralPages::ReadFile(preview()), expectedPage);
 
     ASSERT_EQ(dialogs->shown.size(), 2);
     EXPECT_EQ(dialogs->shown[0].text, CountMessage(c.threshold, int(c.rows.size())));
@@ -181,7 +175,7 @@ TEST_F(Parse, EachElementIsProbedAndEachLargerOneDownloadedAgain)
 
     EXPECT_EQ(downloadsOf(QStringLiteral("/bytes/2000")), 4);
     EXPECT_EQ(downloadsOf(QStringLiteral("/bytes/100")), 1);
-    EXPECT_EQ(ReadFile(workDir() + QStringLiteral("/1.jpg")).size(), 2000);
+    EXPECT_EQ(GeneralPages::ReadFile(workDir() + QStringLiteral("/1.jpg")).size(), 2000);
 }
 
 TEST_F(Parse, CaptionsTakeALeadingZeroBelowTenOnly)
@@ -218,21 +212,22 @@ TEST_F(Parse, PageWithoutPicturesChangesOnlyTheGauge)
     EXPECT_EQ(w->RowCount(), 1);
     EXPECT_EQ(w->lblzhang->text(), QStringLiteral("7"));
     EXPECT_EQ(w->g1->Progress(), 0);
-    EXPECT_EQ(ReadFile(preview()), QByteArray("earlier page"));
+    EXPECT_EQ(GeneralPages::ReadFile(preview()), QByteArray("earlier page"));
     EXPECT_FALSE(QFile::exists(workDir() + QStringLiteral("/1.jpg")));
 }
 
-struct NothingCase {
+// A threshold text under a readable name.
+struct ThresholdText {
     const char *label;
-    QString threshold;
+    QString text;
 };
 
-void PrintTo(const NothingCase &c, std::ostream *os)
+void PrintTo(const ThresholdText &c, std::ostream *os)
 {
     *os << c.label;
 }
 
-class ParseNothingAbove : public Parse, public ::testing::WithParamInterface<NothingCase> {};
+class ParseNothingAbove : public Parse, public ::testing::WithParamInterface<ThresholdText> {};
 
 // Thresholds of 2,097,152 KB and more are compared as numbers too, not wrapped to negative.
 TEST_P(ParseNothingAbove, EmptiesTheListAndWritesNoPage)
@@ -241,7 +236,7 @@ TEST_P(ParseNothingAbove, EmptiesTheListAndWritesNoPage)
     showPage({Img("/bytes/100"), Img("/bytes/51200")});
     w->AddRow(QStringLiteral("NO.1"), QStringLiteral("http://stale/x.jpg"), QString(), QString());
 
-    parse(GetParam().threshold);
+    parse(GetParam().text);
 
     EXPECT_EQ(w->RowCount(), 0);
     EXPECT_EQ(w->lblzhang->text(), QStringLiteral("0"));
@@ -251,9 +246,9 @@ TEST_P(ParseNothingAbove, EmptiesTheListAndWritesNoPage)
 }
 
 INSTANTIATE_TEST_SUITE_P(Threshold, ParseNothingAbove,
-                         ::testing::Values(NothingCase{"AllAtOrBelow", QStringLiteral("50")},
-                                           NothingCase{"TwoGigabytes", QStringLiteral("2097152")},
-                                           NothingCase{"LargestWholeNumber", QStringLiteral("2147483647")}),
+                         ::testing::Values(ThresholdText{"AllAtOrBelow", QStringLiteral("50")},
+                                           ThresholdText{"TwoGigabytes", QStringLiteral("2097152")},
+                                           ThresholdText{"LargestWholeNumber", QStringLiteral("2147483647")}),
                          [](const auto &info) { return std::string(info.param.label); });
 
 TEST_F(Parse, CancelOnTheCountStillWritesAndShowsThePage)
@@ -282,7 +277,7 @@ TEST_F(Parse, RowDeletedDuringTheRunIsLeftOutOfThePage)
 
     parse(QStringLiteral("1"));
 
-    const QByteArray page = ReadFile(preview());
+    const QByteArray page = GeneralPages::ReadFile(preview());
     EXPECT_FALSE(page.contains("NO.01"));
     EXPECT_TRUE(page.startsWith(kDefaultStyle + "<div><img src=\"" + server->url("/bytes/4000").toUtf8()));
     EXPECT_EQ(dialogs->texts(QString()).last(), kPreviewDone);
@@ -316,17 +311,7 @@ TEST_F(Parse, PicturesRemovedDuringTheProbesCountAsFailures)
     }
 }
 
-struct BadThreshold {
-    const char *label;
-    QString text;
-};
-
-void PrintTo(const BadThreshold &c, std::ostream *os)
-{
-    *os << c.label;
-}
-
-class ParseBadThreshold : public Parse, public ::testing::WithParamInterface<BadThreshold> {};
+class ParseBadThreshold : public Parse, public ::testing::WithParamInterface<ThresholdText> {};
 
 // The split fails at its first position, after every probe, before the list is emptied.
 TEST_P(ParseBadThreshold, StopsAfterTheProbesWithTheConversionError)
@@ -348,9 +333,9 @@ TEST_P(ParseBadThreshold, StopsAfterTheProbesWithTheConversionError)
 }
 
 INSTANTIATE_TEST_SUITE_P(Threshold, ParseBadThreshold,
-                         ::testing::Values(BadThreshold{"Empty", QString()},
-                                           BadThreshold{"Letters", QStringLiteral("abc")},
-                                           BadThreshold{"Fraction", QStringLiteral("1.5")}),
+                         ::testing::Values(ThresholdText{"Empty", QString()},
+                                           ThresholdText{"Letters", QStringLiteral("abc")},
+                                           ThresholdText{"Fraction", QStringLiteral("1.5")}),
                          [](const auto &info) { return std::string(info.param.label); });
 
 // A height that is no number fails at the page, after the count: rows stay, the page does not.
@@ -368,7 +353,7 @@ TEST_F(Parse, BadHeightStopsAtThePageAfterTheCount)
     EXPECT_EQ(dialogs->texts(QStringLiteral("error")), QStringList{QStringLiteral("'abc' is not a valid integer value.")});
     EXPECT_EQ(w->RowCount(), 2);
     EXPECT_EQ(w->lblzhang->text(), QStringLiteral("2"));
-    EXPECT_EQ(ReadFile(preview()), QByteArray("earlier page"));
+    EXPECT_EQ(GeneralPages::ReadFile(preview()), QByteArray("earlier page"));
     EXPECT_EQ(w->pgc2->currentWidget(), w->ts3);
 }
 
