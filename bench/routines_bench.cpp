@@ -126,9 +126,20 @@ void bigPages(TestHttpServer &server, const QString &self)
             QProcess::execute("curl", {"-s", "-o", "/dev/null", server.url(path)});
             curlTimes.push_back(secondsSince(start));
         }
+        qint64 chunkedPeakKb = 0;
+        {
+            QProcess child;
+            child.start(self, {"--fetch", server.url(QStringLiteral("/chunked/%1").arg(bytes)), QString::number(bytes)});
+            child.waitForFinished(-1);
+            const QList<QByteArray> f = child.readAllStandardOutput().trimmed().split(' ');
+            if (f.size() == 3)
+                chunkedPeakKb = f[1].toLongLong();
+        }
         const double t = median(times);
-        std::printf("  %2d MB: %.3f s (%.1f ms/MB), peak +%.1f MB = %.2f x page; curl CLI to /dev/null %.3f s\n", mb, t,
-                    t * 1000 / mb, peakKb / 1024.0, peakKb / 1024.0 / mb, median(curlTimes));
+        std::printf("  %2d MB: %.3f s (%.1f ms/MB), peak +%.1f MB = %.2f x page (sent chunked: %.2f x); "
+                    "curl CLI to /dev/null %.3f s\n",
+                    mb, t, t * 1000 / mb, peakKb / 1024.0, peakKb / 1024.0 / mb, chunkedPeakKb / 1024.0 / mb,
+                    median(curlTimes));
     }
 }
 

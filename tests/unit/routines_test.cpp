@@ -195,6 +195,17 @@ TEST_F(Net, LargePageIsDecodedWholeAcrossReadBoundaries)
     EXPECT_TRUE(page == FromLocalCodec(body));
 }
 
+TEST_F(Net, BodiesArriveWholeWithOrWithoutALength)
+{
+    for (const char *route : {"/bytes/%1", "/chunked/%1"}) {
+        const QString address = server.url(QString::fromLatin1(route).arg(300000));
+        const QByteArray expected = TestHttpServer::generatedBytes(300000);
+        EXPECT_EQ(UrlGetStr(address, false), QString::fromLatin1(expected)) << route;
+        ASSERT_TRUE(DownloadFile(address, path("whole.jpg"))) << route;
+        EXPECT_EQ(readAll(path("whole.jpg")), expected) << route;
+    }
+}
+
 TEST_F(Net, BothRoutinesSendTheOldUserAgent)
 {
     server.serve("/ua", "ok");

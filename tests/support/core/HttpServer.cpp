@@ -39,6 +39,16 @@ std::string target(const httplib::Request &req)
         return req.target;
     return req.path;
 }
+QByteArray generatedSlice(qint64 offset, qint64 n)
+{
+    QByteArray bytes(n, Qt::Uninitialized);
+    for (qint64 k = 0; k < n; ++k) {
+        const qint64 i = offset + k;
+        bytes[k] = char('A' + (i * 7 + i / 97) % 26);
+    }
+    return bytes;
+}
+
 // The server's workers wait out the keep-alive time on idle connections (the client's
 // connection cache keeps them open), so stopping would take that long. Shutting down the
 // accepted sockets lets the workers end at once.
@@ -168,10 +178,7 @@ QStringList TestHttpServer::userAgents() const
 
 QByteArray TestHttpServer::generatedBytes(qint64 n)
 {
-    QByteArray bytes(n, Qt::Uninitialized);
-    for (qint64 i = 0; i < n; ++i)
-        bytes[i] = char('A' + (i * 7 + i / 97) % 26);
-    return bytes;
+    return generatedSlice(0, n);
 }
 
 QByteArray TestHttpServer::statusBody(int status)
@@ -220,6 +227,21 @@ bool TestHttpServer::Impl::builtIn(const httplib::Request &req, httplib::Respons
     if (number("/bytes/", n)) {
         res.status = 200;
         res.set_content(generatedBytes(n).toStdString(), "application/octet-stream");
+        return true;
+    }
+    if (number("/chunked/", n)) {
+        res.status = 200;
+        const qint64 total = n;
+        res.set_chunked_content_provider("text/html", [total](size_t offset, httplib::DataSink &sink) {
+            const qint64 left = total - qint64(offset);
+            if (left <= 0) {
+                sink.done();
+                return true;
+            }
+            const QByteArray piece = generatedSlice(qint64(offset), std::min<qint64>(left, 65536));
+            sink.write(piece.constData(), size_t(piece.size()));
+            return true;
+        });
         return true;
     }
     if (number("/status/", n)) {

@@ -18,6 +18,7 @@
 //
 // Built-in routes:
 //   /bytes/N           N bytes of generatedBytes(N), application/octet-stream
+//   /chunked/N         the same N bytes sent chunked, without a Content-Length
 //   /status/N          status N with the body statusBody(N), text/html
 //   /redirect?to=X     302 to X (a path or an absolute address, any scheme)
 //   /hang              never answers; released promptly when the server stops
