@@ -275,6 +275,23 @@ TEST_F(BatchTest, DescriptionsOfTheFourSites)
     EXPECT_FALSE(server->requests().contains(QStringLiteral("/dsc/tb/desc-https.js")));
 }
 
+// Without a description address the first gallery picture is number 0 in "主图" and is also
+// what is fetched as the description document.
+TEST_F(BatchTest, WithoutDescriptionAddressTheFirstGalleryPictureIsTheDocument)
+{
+    QByteArray page = fixture(QStringLiteral("tmall.html"));
+    page.replace("/dsc/tm/desc.js", "/desc/tm/desc.js");
+    server->serve(QStringLiteral("/tm/nodesc.htm"), page);
+
+    runDescriptions({url(QStringLiteral("/tm/nodesc.htm"))});
+
+    EXPECT_EQ(errors(), QStringList());
+    expectFiles(folder(TmallFolder, Main), {{"0.jpg", "/tm/p1_60x60q90.jpg"}});
+    EXPECT_EQ(server->requests().filter(QStringLiteral("/tm/p1_60x60q90.jpg")).size(), 2);
+    EXPECT_TRUE(QFile::exists(folder(TmallFolder, DescFile)));
+    EXPECT_EQ(server->requests().filter(QStringLiteral("desc.js")), QStringList());
+}
+
 // A page whose title and address name different sites: the address picks the markers, the
 // title alone decides the JD rewrite.
 TEST_F(BatchTest, MainPicturesRewriteByTitleNotByAddress)
