@@ -53,10 +53,17 @@ protected:
                     return true;
                 }
         }
-        if (event->type() == QEvent::MouseButtonRelease && watched == m_form->lv1->viewport()) {
+        if (watched == m_form->lv1->viewport() &&
+            (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease)) {
             auto *me = static_cast<QMouseEvent *>(event);
-            if (me->button() == Qt::LeftButton && !m_form->lv1->itemAt(me->position().toPoint()))
-                dispatch(m_form, &Tfrmvexa::lv1Click, m_form->lv1);
+            if (!m_form->lv1->itemAt(me->position().toPoint())) {
+                // A press on the empty part of a list view deselects its row, as the platform's
+                // list does; Qt's single-selection view would keep it.
+                if (event->type() == QEvent::MouseButtonPress)
+                    m_form->lv1->clearSelection();
+                else if (me->button() == Qt::LeftButton)
+                    dispatch(m_form, &Tfrmvexa::lv1Click, m_form->lv1);
+            }
         }
         return false;
     }
