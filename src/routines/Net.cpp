@@ -69,10 +69,22 @@ struct EasyHandle {
     EasyHandle &operator=(const EasyHandle &) = delete;
 };
 
+// Only an address written with its own http or https scheme and a host is fetched: libcurl
+// would otherwise guess a scheme for bare text such as "_jpg" and send a name lookup for it.
+bool hasWebScheme(const QString &url)
+{
+    qsizetype rest = -1;
+    if (url.startsWith(QLatin1String("http://"), Qt::CaseInsensitive))
+        rest = 7;
+    else if (url.startsWith(QLatin1String("https://"), Qt::CaseInsensitive))
+        rest = 8;
+    return rest > 0 && rest < url.size() && url.at(rest) != u'/';
+}
+
 // A transfer set up the way both routines need it; the caller adds the sinks.
 bool prepare(CURL *curl, const QString &url, QByteArray &urlBytes)
 {
-    if (!curl)
+    if (!curl || !hasWebScheme(url))
         return false;
     // Blanks are escaped as the platform's client does; libcurl refuses them raw and escapes
     // other characters outside ASCII itself.

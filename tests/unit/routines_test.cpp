@@ -267,6 +267,19 @@ TEST_F(Net, OtherSchemesAreRefusedAlsoAfterARedirect)
     EXPECT_FALSE(QFile::exists(path("copy.txt")));
 }
 
+TEST_F(Net, AddressesWithoutSchemeAndHostAreNotFetched)
+{
+    // Bare text from a page must not be guessed into a web address (and a name lookup).
+    const QString hostPath = QStringLiteral("127.0.0.1:%1/bytes/10").arg(server.port());
+    for (const QString &address : {hostPath, QStringLiteral("_jpg"), QStringLiteral("http:_30x30.jpg"),
+                                   QStringLiteral("http:///bytes/10"), QStringLiteral("http://")}) {
+        EXPECT_EQ(UrlGetStr(address, false), "") << address.toStdString();
+        EXPECT_FALSE(DownloadFile(address, path("x.jpg"))) << address.toStdString();
+    }
+    EXPECT_TRUE(server.requests().isEmpty());
+    EXPECT_EQ(UrlGetStr(QStringLiteral("HTTP://") + hostPath, false).size(), 10);
+}
+
 TEST_F(Net, StalledServerIsGivenUpAfterTheLimit)
 {
     NetLimits::stallSeconds = 1;
