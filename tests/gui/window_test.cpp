@@ -335,6 +335,28 @@ TEST_F(BrowserReadTest, SilentKeepsThePagesOwnDialogsAway)
         EXPECT_FALSE(top->isVisible() && top->inherits("QDialog")) << top->metaObject()->className();
 }
 
+// Preview pages are local files listing remote pictures: their pictures load, scripts do not run.
+TEST_F(BrowserReadTest, PreviewModeShowsRemotePicturesWithoutScript)
+{
+    server->serve(QStringLiteral("/p.png"), QByteArray::fromBase64("iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlE"
+                                                                     "QVR42mP8z8BQDwAEhQGAhKmMIQAAAABJRU5ErkJggg=="),
+                  "image/png");
+    const QString page = QDir(workDir()).filePath(QStringLiteral("Preview.html"));
+    QFile f(page);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("<html><head><title>preview</title></head><body><img src=\"" +
+            server->url(QStringLiteral("/p.png")).toUtf8() +
+            "\"><script>document.title='script ran'</script></body></html>");
+    f.close();
+    TWebBrowser *b = window()->wb2;
+    b->SetPreviewMode(true);
+    b->Navigate(page);
+    ASSERT_TRUE(waitForLoad(b));
+    ASSERT_TRUE(waitFor([this] { return server->requests().contains(QStringLiteral("/p.png")); }));
+    EXPECT_EQ(b->view()->title(), QStringLiteral("preview"));
+    EXPECT_EQ(b->ImagesLength(), 1);
+}
+
 TEST_F(WindowTest, ErrorInAHandlerShowsTheStandardBoxAndTheProgramRunsOn)
 {
     Tfrmvexa *w = window();
