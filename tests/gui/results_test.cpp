@@ -243,7 +243,7 @@ namespace {
 // A click on the list's empty space clears the selection, so no page is written.
 // Disabled until the list clears its selection before the click is dispatched (the release
 // reaches lv1Click while the earlier row is still selected).
-TEST_F(ResultsTest, DISABLED_ClickOnEmptySpaceWritesNothing)
+TEST_F(ResultsTest, ClickOnEmptySpaceWritesNothing)
 {
     Tfrmvexa *w = window();
     addRows({QStringLiteral("NO.1")}, QStringLiteral("http://h/"));
