@@ -240,7 +240,9 @@ TEST_F(Net, UnreachableAddressRightAfterSuccessfulFetchGivesEmptyText)
         EXPECT_EQ(UrlGetStr(server.url("/b"), false), "here") << round;
         EXPECT_EQ(UrlGetStr(gone, false), "") << round;
     }
-    EXPECT_EQ(UrlGetStr("http://name.invalid/", false), "");
+    // Malformed addresses fail before any name lookup, so no query leaves the machine.
+    EXPECT_EQ(UrlGetStr("http://[::1/", false), "");
+    EXPECT_EQ(UrlGetStr("http://127.0.0.1:99999/", false), "");
     EXPECT_EQ(UrlGetStr("not an address", false), "");
     EXPECT_EQ(UrlGetStr("", false), "");
 }
@@ -352,7 +354,7 @@ TEST_F(Net, FailedDownloadLeavesTheEarlierFileIntact)
     ASSERT_TRUE(QDir(dir.path()).mkdir("folder.jpg"));
     EXPECT_FALSE(DownloadFile(server.url("/bytes/10"), path("folder.jpg")));
     EXPECT_TRUE(QFileInfo(path("folder.jpg")).isDir());
-    EXPECT_FALSE(DownloadFile("http://name.invalid/x.jpg", path("keep.jpg")));
+    EXPECT_FALSE(DownloadFile("http://[::1/x.jpg", path("keep.jpg")));
     EXPECT_FALSE(DownloadFile("", path("keep.jpg")));
     EXPECT_EQ(readAll(path("keep.jpg")), "earlier picture");
 }
