@@ -123,6 +123,26 @@ TEST_F(WebsiteTest, MixedPageListsCleanedLinesAndAbsoluteRows)
     EXPECT_EQ(w()->g1->MaxValue(), 8);
 }
 
+// Each row raises the gauge within the maximum it finds, and only then sets the maximum.
+TEST_F(WebsiteTest, RowsRaiseTheGaugeBeforeSettingItsMaximum)
+{
+    server->serveFile(QStringLiteral("/news/"), QStringLiteral("website/mixed.html"));
+    w()->g1->SetMaxValue(0);
+    start(server->url(QStringLiteral("/news/")));
+    ASSERT_EQ(w()->RowCount(), 7);
+    EXPECT_EQ(w()->g1->Progress(), 6);
+    EXPECT_EQ(w()->g1->MaxValue(), 8);
+    EXPECT_EQ(w()->lblzhang->text(), QStringLiteral("6"));
+
+    w()->g1->SetMaxValue(0);
+    w()->lblzhang->setText(QStringLiteral("keep"));
+    submit(QStringLiteral("images/one.jpg\nimages/two.jpg\nimages/three.jpg\n"), QStringLiteral("b.org"));
+    EXPECT_EQ(w()->RowCount(), 3);
+    EXPECT_EQ(w()->g1->Progress(), 2);
+    EXPECT_EQ(w()->g1->MaxValue(), 3);
+    EXPECT_EQ(w()->lblzhang->text(), QStringLiteral("keep"));
+}
+
 TEST_F(WebsiteTest, FormatBoxesKeepTheListAndSelectTheLines)
 {
     server->serveFile(QStringLiteral("/formats.html"), QStringLiteral("website/formats.html"));
