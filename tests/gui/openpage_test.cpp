@@ -45,6 +45,8 @@ const QByteArray kTaobaoWithJdPaths = R"page(<html><head><title>两站</title></
 <div id="J_UlThumb" class="tb-thumb tb-clearfix"><img src="//HOST/n5/p.jpg"><img src="//HOST/q.jpg"></div>
 <script></script></body></html>)page";
 
+const QByteArray kInnerBreakPage = "<html><head><title> \n 上衣\n新款 \t</title></head><body>x</body></html>";
+
 const SiteCase kSiteCases[] = {
     {"Taobao", QStringLiteral("?id=7&taobao.com"), {},
      {QStringLiteral("/img/front.jpg"), QStringLiteral("/img/back.jpg"), QStringLiteral("/img/red.jpg")},
@@ -62,6 +64,9 @@ const SiteCase kSiteCases[] = {
     // Taobao comes first in the table; the JD rewrite follows the address on its own.
     {"TaobaoAndJdKeys", QStringLiteral("?taobao.com&jd.com"), kTaobaoWithJdPaths,
      {QStringLiteral("/imgzone/p.jpg"), QStringLiteral("/q.jpg")}, QStringLiteral("淘宝"), QStringLiteral("两站")},
+    // Only the ends are trimmed: a line break inside the title stays, as the page text has it.
+    {"TitleWithInnerLineBreak", QStringLiteral("?id=9"), kInnerBreakPage, {}, QString(),
+     QStringLiteral("上衣\r\n新款")},
 };
 
 class OpenPage : public MainWindowFixture {
@@ -216,6 +221,20 @@ TEST_F(OpenPage, DefaultAddressEmptiesTheListAndShowsTheBareHeader)
     EXPECT_EQ(w->RowCount(), 0);
     EXPECT_EQ(w->lbl7->text(), kHeader);
     EXPECT_TRUE(dialogs->texts(QStringLiteral("error")).isEmpty());
+}
+
+// The fetch takes the address as typed, blanks included; the site comes from the trimmed text.
+TEST_F(OpenPage, AddressWithTrailingBlanksIsFetchedAsTyped)
+{
+    Tfrmvexa *w = window();
+    const QString address = servePage({}, QStringLiteral("?taobao.com"));
+
+    open(address + QStringLiteral("  "));
+
+    EXPECT_TRUE(server->requests().contains(QStringLiteral("/item.htm?taobao.com%20%20")));
+    ASSERT_EQ(w->RowCount(), 3);
+    EXPECT_EQ(w->Row(0)->text(3), QStringLiteral("淘宝"));
+    EXPECT_EQ(w->lbl7->text(), kHeader + QStringLiteral("夏日清风 棉麻连衣裙"));
 }
 
 TEST_F(OpenPage, AddressThatCannotBeOpenedListsNothing)
