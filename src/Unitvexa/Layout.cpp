@@ -27,8 +27,9 @@ int Layout::px(int designPixels) const
 
 QFont Layout::font(int designPixelHeight) const
 {
-    QFont f(QStringLiteral("Noto Sans CJK SC"));
-    f.setFamilies({QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Noto Sans CJK"),
+    // Tahoma where the desktop has it; Chinese text falls back to a CJK sans.
+    QFont f(QStringLiteral("Tahoma"));
+    f.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Noto Sans CJK"),
                    QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Sans Serif")});
     f.setPixelSize(std::max(1, px(designPixelHeight)));
     return f;

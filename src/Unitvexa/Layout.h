@@ -19,7 +19,7 @@ public:
 
     static double Scale();
     int px(int designPixels) const;
-    // The window font (a CJK-capable sans) with characters of the given design height.
+    // The window font (Tahoma, CJK text from a CJK sans) with characters of the given design height.
     QFont font(int designPixelHeight) const;
 
     QWidget *panel(const QString &name) const;

@@ -9,6 +9,7 @@
 #include "platform/Errors.h"
 #include "platform/Style.h"
 #include "MakerSites.h"
+#include "Unitvexa/Layout.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -75,6 +76,184 @@ TEST_F(WindowTest, EveryComponentCarriesItsName)
     EXPECT_EQ(w->lv1->columnCount(), 5);
     EXPECT_EQ(w->lv1->headerItem()->text(1), QStringLiteral("  图片地址"));
     EXPECT_EQ(w->lv1->header()->sectionResizeMode(1), QHeaderView::Stretch);
+}
+
+QString shownText(const QWidget *w)
+{
+    if (auto *l = qobject_cast<const QLabel *>(w))
+        return l->text();
+    if (auto *b = qobject_cast<const QAbstractButton *>(w))
+        return b->text();
+    if (auto *e = qobject_cast<const QLineEdit *>(w))
+        return e->text();
+    if (auto *g = qobject_cast<const QGroupBox *>(w))
+        return g->title();
+    return QStringLiteral("<no text>");
+}
+
+// Every run starts with the design texts; blanks inside and at the ends are part of them.
+TEST_F(WindowTest, ComponentsCarryTheirDesignTexts)
+{
+    const struct {
+        const char *name;
+        QString text;
+    } cases[] = {
+        {"btnindex", QStringLiteral("官方网站")},
+        {"btn17", QStringLiteral(" 保存位置 ")},
+        {"btn20", QStringLiteral(" 普通采集 ")},
+        {"btn15", QStringLiteral(" 批量主图 ")},
+        {"btn14", QStringLiteral("批量描述")},
+        {"btn19", QStringLiteral(" 网站图片 ")},
+        {"lbl10", QStringLiteral("解析到第") + QString(10, u' ') + QStringLiteral("张，当前进度")},
+        {"lblzhang", QStringLiteral("0")},
+        {"edturl", QStringLiteral("http://")},
+        {"btn1", QStringLiteral("①打开")},
+        {"grp1", QStringLiteral("解析设置")},
+        {"lbl3", QStringLiteral("滚屏范围") + QString(15, u' ') + QStringLiteral("px")},
+        {"edt5", QStringLiteral("500")},
+        {"lbl4", QStringLiteral("滚屏速度")},
+        {"lbl2", QStringLiteral("设置提取大于") + QString(12, u' ') + QStringLiteral("KB，的图片")},
+        {"edtdaxiao", QStringLiteral("50")},
+        {"btngunping", QStringLiteral("自动滚屏")},
+        {"btn7", QStringLiteral("停止")},
+        {"btn3", QStringLiteral("②解析")},
+        {"btn4", QStringLiteral("③保存")},
+        {"lbl7", QStringLiteral("提示信息：输入网址后点击打开，待页面显示后点击自动滚屏，待滑到页面底部时，解析即可！")},
+        {"btn5", QStringLiteral("开始采主图")},
+        {"lbl8", QStringLiteral("本功能支持：淘宝、天猫、阿里、京东的主图采集操作，上方输入网址，一行一个(双击清空)！")},
+        {"lbl6", QStringLiteral("适合抓取网页所有图片（海报图、美女图），输入网址后直接点击解析即可,双击清空！   ")},
+        {"lbl16", QStringLiteral("选择要采集的图片格式：")},
+        {"chk3", QStringLiteral("JPG")},
+        {"chk4", QStringLiteral("JPEG")},
+        {"chk5", QStringLiteral("GIF")},
+        {"chk6", QStringLiteral("PNG")},
+        {"edtgeshi", QStringLiteral(".jpg,")},
+        {"btn8", QStringLiteral("开始")},
+        {"btn9", QStringLiteral("保存")},
+        {"lbl12", QStringLiteral("网站名称：")},
+        {"lblwebname", QStringLiteral("当前未操作")},
+        {"btn6", QStringLiteral("开始采描述")},
+        {"lblmiaoshubiaoti",
+         QStringLiteral("批量描述页面主图、颜色图及描述图采集（淘宝、天猫，京东、阿里），一行一个地址哦！")},
+        {"pnl13", QStringLiteral("图片预览")},
+        {"lbl11", QStringLiteral("图片列表：")},
+        {"btn11", QStringLiteral("预览")},
+        {"lbl13", QStringLiteral("点击网址查看相关图片预览图")},
+        {"lbl1", QStringLiteral("设置预览图高度") + QString(14, u' ') + QStringLiteral("px")},
+        {"edt3", QStringLiteral("200")},
+        {"btn12", QStringLiteral("看原尺寸")},
+        {"btn10", QStringLiteral("预览")},
+        {"lbl15", QStringLiteral("仅限网站图片纠错『借助浏览器审核元素观察图片地址结构』修改网址格式：")},
+        {"btn16", QStringLiteral("提交")},
+        {"lbl9", QStringLiteral("当前路径：")},
+    };
+    Tfrmvexa *w = window();
+    for (const auto &c : cases) {
+        const auto *widget = w->findChild<QWidget *>(QString::fromUtf8(c.name));
+        ASSERT_NE(widget, nullptr) << c.name;
+        EXPECT_EQ(shownText(widget), c.text) << c.name;
+        EXPECT_TRUE(widget->toolTip().isEmpty()) << c.name;
+    }
+    EXPECT_TRUE(w->windowTitle().startsWith(QStringLiteral("Zumbrel（淘宝、天猫、京东、1688、网页图片采集器）")));
+    EXPECT_FALSE(w->edtgeshi->isVisibleTo(w));
+    EXPECT_FALSE(w->edtweb->text().isEmpty());
+
+    QStringList tabs;
+    for (int i = 0; i < w->pgc2->count(); ++i)
+        tabs << w->pgc2->tabText(i);
+    EXPECT_EQ(tabs, (QStringList{QStringLiteral("首页公告"), QStringLiteral("图片编辑"), QStringLiteral("图片预览"),
+                                 QStringLiteral("地址纠错"), QStringLiteral("网址推荐")}));
+
+    QStringList items;
+    for (int i = 0; i < w->cbb1->count(); ++i)
+        items << w->cbb1->itemText(i);
+    EXPECT_EQ(items, (QStringList{QStringLiteral("200"), QStringLiteral("300"), QStringLiteral("500")}));
+    EXPECT_FALSE(w->cbb1->isEditable());
+
+    QStringList headers;
+    for (int c = 0; c < w->lv1->columnCount(); ++c)
+        headers << w->lv1->headerItem()->text(c);
+    EXPECT_EQ(headers, (QStringList{QStringLiteral("编号"), QStringLiteral("  图片地址"), QStringLiteral("商品信息"),
+                                    QStringLiteral("网站"), QString()}));
+    EXPECT_EQ(w->lv1->editTriggers(), QAbstractItemView::NoEditTriggers);
+    EXPECT_EQ(w->lv1->selectionMode(), QAbstractItemView::SingleSelection);
+    EXPECT_EQ(w->pm1->actions(), QList<QAction *>{w->N1});
+    EXPECT_EQ(w->N1->text(), QStringLiteral("删除该数据"));
+    EXPECT_EQ(w->tmr1->interval(), 1000);
+    EXPECT_EQ(w->g1->MinValue(), 0);
+    EXPECT_EQ(w->g1->MaxValue(), 100);
+    EXPECT_EQ(w->lbldir->text(), QDir::toNativeSeparators(QDir::currentPath()));
+}
+
+// The sample addresses name their sites in the order of each page, and the recommended-sites
+// text keeps its line structure.
+TEST_F(WindowTest, SampleAddressesAndRecommendedSites)
+{
+    Tfrmvexa *w = window();
+    const auto sites = [](const QPlainTextEdit *memo) {
+        QStringList keys;
+        const TStringList lines = Tfrmvexa::MemoLines(memo);
+        for (int i = 0; i < lines.Count(); ++i)
+            for (const char *key : {"1688.com", "taobao.com", "tmall.com", "jd.com"})
+                if (lines[i].contains(QString::fromUtf8(key)))
+                    keys << QString::fromUtf8(key);
+        return keys;
+    };
+    EXPECT_EQ(sites(w->mmo1), (QStringList{QStringLiteral("1688.com"), QStringLiteral("taobao.com"),
+                                           QStringLiteral("tmall.com"), QStringLiteral("jd.com")}));
+    EXPECT_EQ(sites(w->mmomiaoshu), (QStringList{QStringLiteral("taobao.com"), QStringLiteral("tmall.com"),
+                                                 QStringLiteral("jd.com"), QStringLiteral("1688.com")}));
+
+    const TStringList lines = Tfrmvexa::MemoLines(w->mmo2);
+    ASSERT_EQ(lines.Count(), 11);
+    EXPECT_EQ(lines[0], QStringLiteral("推荐网址："));
+    EXPECT_EQ(lines[1], QString(85, u'='));
+    EXPECT_EQ(lines[2], QStringLiteral("【设计类】"));
+    EXPECT_TRUE(lines[3].contains(QStringLiteral("：http"))) << lines[3].toStdString();
+    EXPECT_EQ(lines[4], QString());
+    EXPECT_EQ(lines[5], QStringLiteral("【美女图】"));
+    for (int i = 6; i < 9; ++i)
+        EXPECT_TRUE(lines[i].startsWith(QStringLiteral("http"))) << lines[i].toStdString();
+    EXPECT_EQ(lines[9], QString());
+    EXPECT_EQ(lines[10], QStringLiteral("后期更新……"));
+    EXPECT_FALSE(w->mmo2->isReadOnly());
+}
+
+// Tahoma at 13 design pixels wherever no other font is given.
+TEST_F(WindowTest, ComponentFonts)
+{
+    const struct {
+        const char *name;
+        int pixels;
+        bool bold;
+    } cases[] = {{"edturl", 13, false}, {"btn1", 13, false}, {"lbl3", 13, false},  {"lbl7", 13, false},
+                 {"lv1", 15, false},    {"lbl2", 15, false}, {"edt3", 15, false},  {"lblzhang", 15, true},
+                 {"lbl11", 17, true},   {"lbl10", 13, false}, {"mmo1", 13, false}};
+    Tfrmvexa *w = window();
+    const double scale = Layout::Scale();
+    for (const auto &c : cases) {
+        const auto *widget = w->findChild<QWidget *>(QString::fromUtf8(c.name));
+        ASSERT_NE(widget, nullptr) << c.name;
+        EXPECT_EQ(widget->font().families().value(0), QStringLiteral("Tahoma")) << c.name;
+        EXPECT_EQ(widget->font().pixelSize(), qRound(c.pixels * scale)) << c.name;
+        EXPECT_EQ(widget->font().bold(), c.bold) << c.name;
+    }
+    Tfrmsave fresh;
+    EXPECT_EQ(fresh.font().families().value(0), QStringLiteral("Tahoma"));
+}
+
+// A fresh save-location dialog: its design texts, and the default save root.
+TEST_F(WindowTest, SaveLocationDialogDesignTexts)
+{
+    Tfrmsave fresh;
+    EXPECT_EQ(fresh.windowTitle(), QStringLiteral("保存位置"));
+    EXPECT_EQ(fresh.grp1->title(), QStringLiteral("点击更改保存路径"));
+    EXPECT_EQ(fresh.edtdir->text(), QStringLiteral("E:/"));
+    EXPECT_EQ(fresh.lbl3->text(), QStringLiteral("更改"));
+    EXPECT_TRUE(fresh.lbl3->font().bold() && fresh.lbl3->font().underline());
+    EXPECT_EQ(fresh.btn2->text(), QStringLiteral("确定"));
+    EXPECT_FALSE(fresh.isVisible());
+    EXPECT_FALSE(fresh.isModal());
 }
 
 TEST_F(WindowTest, PageButtonsBringTheirPageToFrontAndNothingElse)
