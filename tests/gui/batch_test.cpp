@@ -397,6 +397,46 @@ TEST_F(BatchTest, EditsDuringARunCountFromTheNextProduct)
     EXPECT_EQ(shell->opened, QStringList{otherRoot.path()});
 }
 
+// The fetch gets the line as it stands; the site is recognised from the trimmed line.
+TEST_F(BatchTest, LineWithTrailingBlanksIsFetchedAsItStands)
+{
+    runMain({taobaoItem() + QStringLiteral("  ")});
+
+    EXPECT_EQ(errors(), QStringList());
+    EXPECT_TRUE(server->requests().contains(QStringLiteral("/tb/item.htm?id=1&taobao.com%20%20")))
+        << server->requests().join(u' ').toStdString();
+    expectFiles(folder(TaobaoFolder, Main), mainCases[0].main);
+    expectFiles(folder(TaobaoFolder, Colour), mainCases[0].colour);
+}
+
+// A click on the button while the batch handles messages runs a whole second batch inside the
+// first; the first then goes on with its own product title and folder.
+TEST_F(BatchTest, SecondBatchInsideTheFirst)
+{
+    click(window()->btn15);
+    window()->mmo1->setPlainText(QStringList{taobaoItem(), tmallItem()}.join(u'\n'));
+    bool nested = false;
+    QTimer::singleShot(0, window(), [&] {
+        nested = true;
+        window()->mmo1->setPlainText(jdItem());
+        window()->btn5->click();
+    });
+    click(window()->btn5);
+
+    ASSERT_TRUE(nested);
+    EXPECT_EQ(errors(), QStringList());
+    EXPECT_EQ(messages(), (QStringList{S("批量主图采集完毕！"), S("批量主图采集完毕！")}));
+    EXPECT_EQ(shell->opened, (QStringList{saveRoot(), saveRoot()}));
+    // The first batch's second line is past the shortened memo's end: an empty line.
+    QStringList made{TaobaoFolder, JdFolder};
+    made.sort();
+    EXPECT_EQ(entries(saveRoot()), made);
+    expectFiles(folder(TaobaoFolder, Main), mainCases[0].main);
+    expectFiles(folder(TaobaoFolder, Colour), mainCases[0].colour);
+    expectFiles(folder(JdFolder, Main), mainCases[2].main);
+    EXPECT_EQ(server->requests().filter(QStringLiteral("/tm/")), QStringList());
+}
+
 TEST_F(BatchTest, EmptyMemoStillReportsAndOpensTheSaveRoot)
 {
     for (int mode = 0; mode < 2; ++mode) {
