@@ -196,11 +196,16 @@ TEST_F(WebsiteTest, NoBoxTickedGivesNothingButTheTitleAndTheMessage)
     click(w()->chk3);
     ASSERT_EQ(w()->edtgeshi->text(), QString());
     w()->AddRow(QStringLiteral("NO.1"), QStringLiteral("http://old"), QString(), QString());
+    w()->g1->SetProgress(5);
+    w()->lblzhang->setText(QStringLiteral("5"));
     start(server->url(QStringLiteral("/formats.html")));
 
     EXPECT_EQ(w()->lblwebname->text(), QStringLiteral("Formats"));
     EXPECT_TRUE(w()->mmoweb->toPlainText().isEmpty());
     EXPECT_EQ(w()->RowCount(), 0);
+    // The gauge starts again at 0; the label changes only with a row.
+    EXPECT_EQ(w()->g1->Progress(), 0);
+    EXPECT_EQ(w()->lblzhang->text(), QStringLiteral("5"));
     EXPECT_EQ(messages(), QStringList{kDone});
     EXPECT_EQ(w()->pgc2->currentWidget(), w()->ts3);
 }
