@@ -236,13 +236,7 @@ TEST_F(ResultsTest, CraftedAddressRunsNoScriptInPreview)
     EXPECT_TRUE(previewBytes().contains("<script>document.title='ran';</script>")); // bytes as given
 }
 
-} // namespace
-
-namespace {
-
 // A click on the list's empty space clears the selection, so no page is written.
-// Disabled until the list clears its selection before the click is dispatched (the release
-// reaches lv1Click while the earlier row is still selected).
 TEST_F(ResultsTest, ClickOnEmptySpaceWritesNothing)
 {
     Tfrmvexa *w = window();
