@@ -1,6 +1,7 @@
 #include "Unitvexa.h"
 
 #include <QDir>
+#include <QTextDocument>
 
 QTreeWidgetItem *Tfrmvexa::AddRow(const QString &caption, const QString &address, const QString &info,
                                   const QString &source)
@@ -33,6 +34,10 @@ QString Tfrmvexa::WorkFile(const QString &name) const
 TStringList Tfrmvexa::MemoLines(const QPlainTextEdit *memo)
 {
     TStringList lines;
-    lines.SetText(memo->toPlainText());
+    // toPlainText would turn non-breaking spaces into blanks and U+2028 into line breaks;
+    // only the paragraph separator between the widget's blocks is a line break of the memo.
+    QString text = memo->document()->toRawText();
+    text.replace(QChar(0x2029), QLatin1Char('\n'));
+    lines.SetText(text);
     return lines;
 }
