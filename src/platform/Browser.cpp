@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
@@ -70,15 +71,15 @@ TWebBrowser::TWebBrowser(QWidget *parent) : QWidget(parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_view);
-    connect(m_view, &QWebEngineView::loadStarted, this, [this] {
-        m_hasDocument = true;
-        if (m_load == Load::Requested)
-            m_load = Load::Started;
-    });
-    // A load that ends before the requested one has started is the one it replaced.
-    connect(m_view, &QWebEngineView::loadFinished, this, [this] {
-        if (m_load == Load::Started)
-            m_load = Load::Idle;
+    // A load asked for while another one runs takes its place: the engine then reports the two
+    // as one load, which started before the request, so only its end is seen.
+    connect(m_view->page(), &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo &info) {
+        if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus) {
+            m_hasDocument = true;
+            m_requested = false;
+        } else if (m_requestedWhileLoading) {
+            m_requested = false;
+        }
     });
 }
 
@@ -91,13 +92,14 @@ void TWebBrowser::Navigate(const QString &urlOrPath)
         url = QUrl::fromLocalFile(urlOrPath);
     else
         url = QUrl::fromUserInput(urlOrPath, QDir::currentPath());
-    m_load = Load::Requested;
+    m_requested = true;
+    m_requestedWhileLoading = m_view->page()->isLoading();
     m_view->load(url);
 }
 
 bool TWebBrowser::Busy() const
 {
-    return m_load != Load::Idle;
+    return m_requested || m_view->page()->isLoading();
 }
 
 void TWebBrowser::SetSilent(bool silent)
@@ -165,16 +167,28 @@ int TWebBrowser::ImagesLength()
     return evaluate(QStringLiteral("document.images.length")).toInt();
 }
 
-TWebBrowser::Image TWebBrowser::ImageItem(int index)
+TWebBrowser::Images TWebBrowser::ImagesWithItem(int index)
 {
     const QVariantMap m =
-        evaluate(QStringLiteral("(function(i){var e=document.images[i];"
-                                "return e?{found:true,name:e.name,src:e.src}:{found:false};})(%1)")
+        evaluate(QStringLiteral("(function(i){var c=document.images,e=c[i];"
+                                "return e?{length:c.length,found:true,name:e.name,src:e.src}"
+                                ":{length:c.length,found:false};})(%1)")
                      .arg(index))
             .toMap();
-    if (!m.value(QStringLiteral("found")).toBool())
+    Images images;
+    images.length = m.value(QStringLiteral("length")).toInt();
+    images.found = m.value(QStringLiteral("found")).toBool();
+    if (images.found)
+        images.item = {m.value(QStringLiteral("name")).toString(), m.value(QStringLiteral("src")).toString()};
+    return images;
+}
+
+TWebBrowser::Image TWebBrowser::ImageItem(int index)
+{
+    const Images images = ImagesWithItem(index);
+    if (!images.found)
         throw EListError::OutOfBounds(index);
-    return {m.value(QStringLiteral("name")).toString(), m.value(QStringLiteral("src")).toString()};
+    return images.item;
 }
 
 QString TWebBrowser::RootOuterText()

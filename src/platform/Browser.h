@@ -33,6 +33,13 @@ public:
     // shown is not HTML.
     int ImagesLength();
     Image ImageItem(int index);
+    // The images' number and the one at index (when there is one), read together in one call.
+    struct Images {
+        int length = 0;
+        bool found = false;
+        Image item;
+    };
+    Images ImagesWithItem(int index);
     QString RootOuterText();
     QString RootOuterHTML();
     void ScrollBy(int x, int y);
@@ -54,7 +61,9 @@ private:
     QWebEngineView *m_view = nullptr;
     bool m_silent = false;
     bool m_hasDocument = false;
-    enum class Load { Idle, Requested, Started } m_load = Load::Idle;
+    // Navigate was called and its load has not been seen to start (or end) yet.
+    bool m_requested = false;
+    bool m_requestedWhileLoading = false;
     class Page;
     friend class Page;
 };
