@@ -8,6 +8,8 @@
 #include "Unitsave.h"
 #include "Unitvexa.h"
 #include "platform/Application.h"
+#include "platform/Browser.h"
+#include "routines/Routines.h"
 #include "support/core/HttpServer.h"
 #include "support/gui/ScriptedDialogs.h"
 
@@ -109,6 +111,16 @@ void benchParse(TestHttpServer &server, const QString &tempDir)
     std::printf("  vexa btn3Click (600 downloads + document reads): %.3f s (median of %d)\n", a, kRounds);
     std::printf("  curl command line, same 600 addresses:            %.3f s\n", b);
     std::printf("  ratio: %.2f (goal <= 1.5)\n", a / b);
+
+    // Where the time goes: each kind of step alone, as many times as one run takes it.
+    TWebBrowser *wb1 = frmvexa->wb1;
+    const QString probe = tempDir + QStringLiteral("/probe.jpg");
+    std::printf("  breakdown: %d x images.length %.3f s, %d x images.item %.3f s, %d x download %.3f s, "
+                "%d x message processing %.3f s\n",
+                kPictures, secondsOf([&] { for (int i = 0; i < kPictures; ++i) wb1->ImagesLength(); }),
+                kPictures, secondsOf([&] { for (int i = 0; i < kPictures; ++i) wb1->ImageItem(i); }),
+                2 * kPictures, secondsOf([&] { for (const QString &u : urls + urls) DownloadFile(u, probe); }),
+                3 * kPictures, secondsOf([] { for (int i = 0; i < 3 * kPictures; ++i) Application::ProcessMessages(); }));
 }
 
 void benchOpen(TestHttpServer &server)

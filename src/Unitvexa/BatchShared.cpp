@@ -8,7 +8,6 @@
 #include "routines/Routines.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QUrl>
 
 namespace batch
@@ -50,13 +49,9 @@ void MakeProductFolders(const QString &productFolder, const QStringList &subfold
 
 namespace
 {
-// Handling the window's messages costs about as much as downloading a small picture on a fast
-// line, and a batch goes through many items that download nothing (markup between the
-// addresses). Messages are therefore handled after an item once a frame's time has passed
-// since they last were, and after the last item of a list. Meanwhile the label and the gauge
-// take every value but paint only when the window catches up: a screen shows no more anyway.
-constexpr qint64 FrameMs = 15;
-
+// Messages are handled once a frame (Application::FrameMessages). Meanwhile the label and the
+// gauge take every value but paint only when the window catches up: a screen shows no more
+// anyway.
 class CatchUp
 {
   public:
@@ -68,21 +63,19 @@ class CatchUp
     // Before the shown values change.
     void hold()
     {
-        if (due())
+        if (m_messages.due())
             return;
         show(false);
     }
     void afterItem(bool last)
     {
-        if (!last && !due())
+        if (!last && !m_messages.due())
             return;
         show(true);
-        Application::ProcessMessages();
-        m_since.start();
+        m_messages.step(true);
     }
 
   private:
-    bool due() const { return !m_since.isValid() || m_since.elapsed() >= FrameMs; }
     void show(bool on)
     {
         for (QWidget *w : m_shown)
@@ -90,18 +83,13 @@ class CatchUp
                 w->setUpdatesEnabled(on);
     }
     QList<QWidget *> m_shown;
-    QElapsedTimer m_since;
+    Application::FrameMessages m_messages;
 };
 } // namespace
 
 std::function<void()> ResponsiveStep()
 {
-    return [since = QElapsedTimer()]() mutable {
-        if (since.isValid() && since.elapsed() < FrameMs)
-            return;
-        Application::ProcessMessages();
-        since.start();
-    };
+    return Application::FrameMessages::Stepper();
 }
 
 void DownloadNumbered(Tfrmvexa &window, TStringList &list, const QString &folderPrefix,

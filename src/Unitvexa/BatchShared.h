@@ -24,9 +24,7 @@ QString ProductFolder(const QString &saveRoot, const QString &folderName);
 void MakeProductFolders(const QString &productFolder, const QStringList &subfolders);
 
 // The step a de-duplication walk takes after every comparison that finds two items different:
-// pending window messages are handled when a frame's time has passed since they last were, so
-// the window answers as promptly as when it is done after each comparison, while a walk over a
-// long list is not made many times slower by handling an empty queue.
+// pending window messages are handled once a frame (Application::FrameMessages).
 std::function<void()> ResponsiveStep();
 
 // Downloads the items of a list, numbered from 0, into folderPrefix + n + extension. Each item

@@ -15,14 +15,9 @@ QString ParsedCaption(int number)
 
 // The element's name followed by its src. An element the page has dropped since the loop
 // began gives an empty address, which cannot be downloaded and so counts as a failure.
-QString ImageAddress(TWebBrowser *browser, int index)
+QString ImageAddress(const TWebBrowser::Images &images)
 {
-    try {
-        const TWebBrowser::Image image = browser->ImageItem(index);
-        return image.name + image.src;
-    } catch (const EListError &) {
-        return QString();
-    }
+    return images.found ? images.item.name + images.item.src : QString();
 }
 } // namespace
 
@@ -30,7 +25,12 @@ void Tfrmvexa::btn3Click(QObject *)
 {
     g1->SetProgress(0);
     // Without any document there is nothing to parse, as with a page without pictures.
-    if (!wb1->HasDocument() || wb1->ImagesLength() == 0)
+    if (!wb1->HasDocument())
+        return;
+    // Each step reads the images' number together with its item: one call to the page instead
+    // of two, the number then standing for the one the gauge takes at the step's end.
+    TWebBrowser::Images images = wb1->ImagesWithItem(0);
+    if (images.length == 0)
         return;
 
     TStringList str;         // measured sizes, decimal text
@@ -39,34 +39,39 @@ void Tfrmvexa::btn3Click(QObject *)
     TStringList strsuolvetu; // one preview line per row
     const QString probe = WorkFile(QStringLiteral("1.jpg"));
 
-    const int count = wb1->ImagesLength();
+    const int count = images.length;
+    Application::FrameMessages probeMessages;
     for (int i = 0; i < count; ++i) {
-        const QString address = ImageAddress(wb1, i);
+        if (i > 0)
+            images = wb1->ImagesWithItem(i);
+        const QString address = ImageAddress(images);
         // A failed download may leave the previous picture in the probe file: it must not count.
         const qint64 size = DownloadFile(address, probe) ? FileSizeByName(probe) : -1;
         str.Add(IntToStr(size));
         str1.Add(address);
-        g1->SetMaxValue(wb1->ImagesLength());
+        g1->SetMaxValue(images.length);
         g1->SetProgress(g1->Progress() + 1);
-        Application::ProcessMessages();
+        probeMessages.step(i == count - 1);
     }
 
+    Application::FrameMessages splitMessages;
     for (int i = 0; i < str.Count(); ++i) {
         // In 64 bits, so that sizes and thresholds beyond 2 GB compare as numbers.
         const qint64 threshold = qint64(StrToInt(edtdaxiao->text())) * 1024;
         if (str[i].toLongLong() > threshold)
             str2.Add(str1[i]);
-        Application::ProcessMessages();
+        splitMessages.step(i == str.Count() - 1);
     }
 
     ClearRows();
     g1->SetProgress(0);
     const QString missingFileSize = GetFileSizeStr(QString());
+    Application::FrameMessages rowMessages;
     for (int k = 0; k < str2.Count(); ++k) {
         const QString address = str2[k];
         const QString sizeText = DownloadFile(address, probe) ? GetFileSizeStr(probe) : missingFileSize;
         AddRow(ParsedCaption(k + 1), address, sizeText, QStringLiteral("图片"));
-        Application::ProcessMessages();
+        rowMessages.step(k == str2.Count() - 1);
         g1->SetMaxValue(str2.Count());
         g1->SetProgress(g1->Progress() + 1);
         lblzhang->setText(IntToStr(RowCount()));
@@ -84,12 +89,13 @@ void Tfrmvexa::btn3Click(QObject *)
 
     g1->SetProgress(0);
     const int rows = RowCount();
+    Application::FrameMessages lineMessages;
     for (int i = 0; i < rows; ++i) {
         // Rows deleted while messages were processed are passed over.
         if (const QTreeWidgetItem *row = Row(i))
             strsuolvetu.Add(Preview::ParsedThumbnailBox(row->text(1), row->text(0)));
         g1->SetMaxValue(str2.Count());
-        Application::ProcessMessages();
+        lineMessages.step(i == rows - 1);
         g1->SetProgress(g1->Progress() + 1);
     }
 

@@ -26,6 +26,7 @@ void Tfrmvexa::btn4Click(QObject *)
 
     g1->SetProgress(0);
     const int count = RowCount();
+    Application::FrameMessages messages;
     for (int i = 0; i < count; ++i) {
         // Rows are read by index at their turn; one deleted meanwhile is simply not there.
         if (const QTreeWidgetItem *row = Row(i)) {
@@ -35,7 +36,7 @@ void Tfrmvexa::btn4Click(QObject *)
             if (!extension.isEmpty())
                 DownloadFile(address, baocun + QStringLiteral("/") + caption + extension);
         }
-        Application::ProcessMessages();
+        messages.step(i == count - 1);
         g1->SetProgress(g1->Progress() + 1);
         g1->SetMaxValue(RowCount());
     }

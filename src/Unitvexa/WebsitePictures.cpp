@@ -130,8 +130,8 @@ void Tfrmvexa::btn8Click(QObject *)
         Application::ProcessMessages();
     }
 
-    // 13. De-duplication, window messages handled after every comparison that differs.
-    RemoveDuplicates(strwangzhi, Application::ProcessMessages);
+    // 13. De-duplication, window messages handled after comparisons that differ, once a frame.
+    RemoveDuplicates(strwangzhi, Application::FrameMessages::Stepper());
 
     // 14. Rows, numbered by position; short addresses leave a gap.
     const int addressCount = strwangzhi.Count();

@@ -23,6 +23,19 @@ void ProcessMessages()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+void FrameMessages::step(bool last)
+{
+    if (!last && !due())
+        return;
+    ProcessMessages();
+    m_since.start();
+}
+
+std::function<void()> FrameMessages::Stepper()
+{
+    return [messages = FrameMessages()]() mutable { messages.step(); };
+}
+
 // Ends the loop only once no handler runs: quitting inside a handler would also end the nested
 // loops of the operation it interrupted (its message boxes, its document reads).
 void Terminate()

@@ -2,6 +2,7 @@
 
 #include "platform/Errors.h"
 
+#include <QElapsedTimer>
 #include <QString>
 #include <functional>
 
@@ -9,6 +10,25 @@
 namespace Application {
 // Handles pending window messages (user input included), as the long loops do between items.
 void ProcessMessages();
+// Message handling for a loop that goes item by item. Handling the window's messages costs
+// about as much as downloading a small picture on a fast line, so a loop handles them once a
+// frame's time has passed since it last did (its first step always does), and after its last
+// item: the window still repaints and answers a click within a frame, while a long loop is not
+// made many times slower by handling an empty queue. One object serves one loop.
+class FrameMessages {
+public:
+    static constexpr qint64 FrameMs = 15;
+    // Handles pending messages when due, or always when last is true.
+    void step(bool last = false);
+    // A frame's time has passed since messages were last handled here (or never were).
+    bool due() const { return !m_since.isValid() || m_since.elapsed() >= FrameMs; }
+    // A step function with its own FrameMessages, for walks that take one (de-duplication).
+    static std::function<void()> Stepper();
+
+private:
+    QElapsedTimer m_since;
+};
+
 // Asks the message loop to end; also holds when asked before the loop has started.
 void Terminate();
 bool Terminated();
