@@ -353,7 +353,6 @@ void buildLowerPages(Tfrmvexa &w, Layout &L)
     auto *head2 = new QWidget(w.ts2);
     head2->setFixedHeight(L.px(41));
     w.lbl1 = L.label(QStringLiteral("lbl1"), QStringLiteral("设置预览图高度              px"), head2);
-    w.lbl1->setFont(L.font(15));
     L.place(w.lbl1, 12, 10, 0, 22);
     w.lbl1->adjustSize();
     w.edt3 = L.edit(QStringLiteral("edt3"), QStringLiteral("200"), head2);

@@ -228,7 +228,8 @@ TEST_F(WindowTest, ComponentFonts)
         bool bold;
     } cases[] = {{"edturl", 13, false}, {"btn1", 13, false}, {"lbl3", 13, false},  {"lbl7", 13, false},
                  {"lv1", 15, false},    {"lbl2", 15, false}, {"edt3", 15, false},  {"lblzhang", 15, true},
-                 {"lbl11", 17, true},   {"lbl10", 13, false}, {"mmo1", 13, false}};
+                 {"lbl11", 17, true},   {"lbl10", 13, false}, {"mmo1", 13, false},
+                 {"lbl1", 13, false},   {"btn12", 13, false}, {"lbl15", 13, false}};
     Tfrmvexa *w = window();
     const double scale = Layout::Scale();
     for (const auto &c : cases) {
