@@ -6,11 +6,13 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QStatusBar>
 #include <QVBoxLayout>
+#include <algorithm>
 
 Tfrmvexa *frmvexa = nullptr;
 
@@ -342,6 +344,10 @@ void buildLowerPages(Tfrmvexa &w, Layout &L)
         if (widths[c])
             w.lv1->setColumnWidth(c, L.px(widths[c]));
     }
+    // The design width fits "NO.01" in Tahoma; the fallback font here is wider, so the caption
+    // column grows just enough to show a whole caption instead of "NO...".
+    const int captionWidth = QFontMetrics(w.lv1->font()).horizontalAdvance(QStringLiteral("NO.100")) + L.px(14);
+    w.lv1->setColumnWidth(0, std::max(L.px(widths[0]), captionWidth));
     rightCol->addWidget(w.lv1, 1);
     split->addWidget(right, 1);
 
