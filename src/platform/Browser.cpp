@@ -3,6 +3,7 @@
 #include "platform/Errors.h"
 #include "platform/StringList.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
@@ -21,7 +22,156 @@ namespace {
 // A page that answers nothing within this bound counts as a failing document call, so a hung
 // renderer cannot hold the window for ever.
 constexpr int kReadTimeoutMs = 20000;
+// Elements taken into one snapshot of the page's images, from the position asked for on.
+constexpr int kSnapshotItems = 256;
 } // namespace
+
+// The page's images as read at one moment, valid until an event is handled that could run code
+// able to change the page: a timer, a queued call, input, a deletion. The engine's own work
+// (its message pump, its internal calls, the answer to the read itself) and painting and layout
+// of widgets cannot, and leave the snapshot valid. Unknown events always end it, so an engine
+// whose internals are named otherwise only costs more reads.
+class TWebBrowser::ImageSnapshot : public QObject {
+public:
+    explicit ImageSnapshot(QWebEnginePage *page) : m_page(page) {}
+    ~ImageSnapshot() override { invalidate(); }
+
+    struct Read {
+        int first = 0;
+        int length = 0;
+        QVariantList items; // name, src, name, src, ... from position first on
+        explicit Read(int first, const QVariantMap &answer)
+            : first(first), length(answer.value(QStringLiteral("length")).toInt()),
+              items(answer.value(QStringLiteral("items")).toList())
+        {
+        }
+        Read() = default;
+        bool covers(int index) const
+        {
+            return index >= first && (index >= length || qsizetype(index - first) * 2 + 1 < items.size());
+        }
+        Images at(int index) const
+        {
+            Images images;
+            images.length = length;
+            images.found = index < length;
+            if (images.found) {
+                const qsizetype i = qsizetype(index - first) * 2;
+                images.item = {items[i].toString(), items[i + 1].toString()};
+            }
+            return images;
+        }
+    };
+
+    bool find(int index, Images &out) const
+    {
+        if (!m_valid || !m_read.covers(index))
+            return false;
+        out = m_read.at(index);
+        return true;
+    }
+
+    // Before the read goes to the page: events from here on decide whether it may be kept.
+    void beginRead()
+    {
+        invalidate();
+        m_clean = true;
+        m_answerPending = true;
+        m_pageCalls = 0;
+        m_answerInPageCall = false;
+        qApp->installEventFilter(this);
+        m_watching = true;
+    }
+
+    // The read's answer arrives; called from the answer's callback.
+    void answered()
+    {
+        if (m_answerPending && m_pageCalls > 0 && m_lastPageCall == m_events)
+            m_answerInPageCall = true;
+    }
+
+    // Keeps the read when nothing that could change the page was handled while it ran.
+    void endRead(const Read &read)
+    {
+        m_answerPending = false;
+        if (!m_clean || m_pageCalls > (m_answerInPageCall ? 1 : 0)) {
+            invalidate();
+            return;
+        }
+        m_valid = true;
+        m_read = read;
+    }
+
+    bool reading() const { return m_answerPending; }
+
+    void invalidate()
+    {
+        m_answerPending = false;
+        m_valid = false;
+        m_clean = false;
+        m_read = Read();
+        if (m_watching) {
+            qApp->removeEventFilter(this);
+            m_watching = false;
+        }
+    }
+
+protected:
+    bool eventFilter(QObject *receiver, QEvent *event) override
+    {
+        ++m_events;
+        // The answer to the read arrives as a queued call on the page, and so may someone
+        // else's: which one it was is known once the answer is there.
+        if (m_answerPending && receiver == m_page && event->type() == QEvent::MetaCall) {
+            ++m_pageCalls;
+            m_lastPageCall = m_events;
+            return false;
+        }
+        if (!harmless(receiver, event)) {
+            if (m_answerPending)
+                m_clean = false;
+            else
+                invalidate();
+        }
+        return false;
+    }
+
+private:
+    bool harmless(QObject *receiver, QEvent *event)
+    {
+        switch (event->type()) {
+        case QEvent::Paint:
+        case QEvent::UpdateRequest:
+        case QEvent::UpdateLater:
+        case QEvent::LayoutRequest:
+        case QEvent::Polish:
+        case QEvent::PolishRequest:
+        case QEvent::ChildAdded:
+        case QEvent::ChildPolished:
+        case QEvent::ChildRemoved:
+        case QEvent::Move:
+        case QEvent::Resize:
+            return true;
+        default:
+            break;
+        }
+        const char *name = receiver->metaObject()->className();
+        return qstrcmp(name, "QWebEngineMessagePumpScheduler") == 0
+               || qstrncmp(name, "QtWebEngineCore::", 17) == 0
+               || (event->type() == QEvent::Timer && receiver->inherits("QQuickWidget"));
+    }
+
+    QWebEnginePage *m_page;
+    bool m_valid = false;
+    bool m_clean = false;
+    bool m_answerPending = false;
+    int m_events = 0;      // events seen, as a clock
+    int m_pageCalls = 0;   // queued calls on the page while the read waited
+    int m_lastPageCall = 0;
+    bool m_answerInPageCall = false;
+    bool m_watching = false;
+    Read m_read;
+};
 
 // The page hooks: the page's own dialogs respect Silent, and every new window is first offered
 // to NewWindow2.
@@ -67,6 +217,7 @@ TWebBrowser::TWebBrowser(QWidget *parent) : QWidget(parent)
 {
     m_view = new QWebEngineView(this);
     m_view->setPage(new Page(this));
+    m_images = std::make_unique<ImageSnapshot>(m_view->page());
     m_view->setContextMenuPolicy(Qt::NoContextMenu);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -74,6 +225,7 @@ TWebBrowser::TWebBrowser(QWidget *parent) : QWidget(parent)
     // A load asked for while another one runs takes its place: the engine then reports the two
     // as one load, which started before the request, so only its end is seen.
     connect(m_view->page(), &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo &info) {
+        m_images->invalidate();
         if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus) {
             m_hasDocument = true;
             m_requested = false;
@@ -92,9 +244,16 @@ void TWebBrowser::Navigate(const QString &urlOrPath)
         url = QUrl::fromLocalFile(urlOrPath);
     else
         url = QUrl::fromUserInput(urlOrPath, QDir::currentPath());
+    m_images->invalidate();
     m_requested = true;
     m_requestedWhileLoading = m_view->page()->isLoading();
     m_view->load(url);
+}
+
+QWebEngineView *TWebBrowser::view() const
+{
+    m_images->invalidate();
+    return m_view;
 }
 
 bool TWebBrowser::Busy() const
@@ -127,6 +286,9 @@ bool TWebBrowser::HasDocument() const
 
 QVariant TWebBrowser::evaluate(const QString &expression)
 {
+    // Any other use of the browser may change the page.
+    if (!m_images->reading())
+        m_images->invalidate();
     if (!m_hasDocument)
         throw EIntfCastError();
     // The answer arrives through the event loop; the state outlives this call in case the
@@ -143,8 +305,11 @@ QVariant TWebBrowser::evaluate(const QString &expression)
                        "if(t!=='text/html'&&t!=='application/xhtml+xml')return {html:false};"
                        "return {html:true,value:(%1)};})()")
             .arg(expression);
+    QPointer<ImageSnapshot> images(m_images.get());
     m_view->page()->runJavaScript(script, QWebEngineScript::ApplicationWorld,
-                                  [answer, loopGuard](const QVariant &v) {
+                                  [answer, loopGuard, images](const QVariant &v) {
+                                      if (images)
+                                          images->answered();
                                       answer->done = true;
                                       answer->value = v;
                                       if (loopGuard)
@@ -169,18 +334,25 @@ int TWebBrowser::ImagesLength()
 
 TWebBrowser::Images TWebBrowser::ImagesWithItem(int index)
 {
-    const QVariantMap m =
-        evaluate(QStringLiteral("(function(i){var c=document.images,e=c[i];"
-                                "return e?{length:c.length,found:true,name:e.name,src:e.src}"
-                                ":{length:c.length,found:false};})(%1)")
-                     .arg(index))
-            .toMap();
-    Images images;
-    images.length = m.value(QStringLiteral("length")).toInt();
-    images.found = m.value(QStringLiteral("found")).toBool();
-    if (images.found)
-        images.item = {m.value(QStringLiteral("name")).toString(), m.value(QStringLiteral("src")).toString()};
-    return images;
+    if (Images images; m_images->find(index, images))
+        return images;
+    m_images->beginRead();
+    QVariantMap read;
+    try {
+        read = evaluate(QStringLiteral("(function(i,k){var c=document.images,n=c.length,r=[];"
+                                       "for(var j=i;j<n&&j<i+k;++j){var e=c[j];r.push(e.name,e.src);}"
+                                       "return {length:n,items:r};})(%1,%2)")
+                            .arg(index)
+                            .arg(kSnapshotItems))
+                   .toMap();
+    } catch (...) {
+        m_images->invalidate();
+        throw;
+    }
+    // Also when the snapshot cannot be kept, it answers this call.
+    const ImageSnapshot::Read snapshot(index, read);
+    m_images->endRead(snapshot);
+    return snapshot.at(index);
 }
 
 TWebBrowser::Image TWebBrowser::ImageItem(int index)

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QVariant>
 #include <QWidget>
+#include <memory>
 
 class QWebEngineView;
 
@@ -39,6 +40,9 @@ public:
         bool found = false;
         Image item;
     };
+    // Consecutive calls are answered from one read of the page for as long as nothing can have
+    // changed it in between (no event that could run other code was handled, no other use of
+    // the browser), so they give the images as they stand at each call.
     Images ImagesWithItem(int index);
     QString RootOuterText();
     QString RootOuterHTML();
@@ -48,7 +52,10 @@ public:
     // True from Navigate until the page it asked for has finished loading (or failed).
     bool Busy() const;
 
-    QWebEngineView *view() const { return m_view; }
+    // For tests and diagnostics. Taking it counts as a use of the browser that may change the
+    // page; a page pointer kept from it and used between two reads, with no event handled in
+    // between, is not noticed by ImagesWithItem.
+    QWebEngineView *view() const;
 
 signals:
     // A page asks for a new window; a handler sets cancel to true to open none.
@@ -58,6 +65,8 @@ private:
     // Runs an expression on the HTML document shown and waits for its value.
     QVariant evaluate(const QString &expression);
 
+    class ImageSnapshot;
+    std::unique_ptr<ImageSnapshot> m_images;
     QWebEngineView *m_view = nullptr;
     bool m_silent = false;
     bool m_hasDocument = false;
