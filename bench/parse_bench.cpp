@@ -18,6 +18,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -121,6 +122,32 @@ void benchParse(TestHttpServer &server, const QString &tempDir)
                 kPictures, secondsOf([&] { for (int i = 0; i < kPictures; ++i) wb1->ImageItem(i); }),
                 2 * kPictures, secondsOf([&] { for (const QString &u : urls + urls) DownloadFile(u, probe); }),
                 3 * kPictures, secondsOf([] { for (int i = 0; i < 3 * kPictures; ++i) Application::ProcessMessages(); }));
+    {
+        const QStringList agents = server.userAgents();
+        const QList<int> ports = server.clientPorts();
+        QSet<int> ours, theirs;
+        int ourRequests = 0;
+        for (int i = 0; i < agents.size(); ++i) {
+            if (agents[i].startsWith(QStringLiteral("curl")))
+                theirs.insert(ports[i]);
+            else if (agents[i] == QStringLiteral("Internet Explorer 6.0"))
+                ours.insert(ports[i]), ++ourRequests;
+        }
+        std::printf("  connections: ours %lld for %d requests, curl's %lld\n", qlonglong(ours.size()), ourRequests,
+                    qlonglong(theirs.size()));
+    }
+    // The file side of a download alone: a new file written whole and renamed over the probe.
+    std::printf("  of which files: %d x write %d bytes and rename %.3f s\n", 2 * kPictures, kPictureBytes,
+                secondsOf([&] {
+                    for (int i = 0; i < 2 * kPictures; ++i) {
+                        QFile part(probe + QStringLiteral(".part"));
+                        part.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered);
+                        part.write(picture);
+                        part.close();
+                        QFile::remove(probe);
+                        part.rename(probe);
+                    }
+                }));
 }
 
 void benchOpen(TestHttpServer &server)

@@ -47,46 +47,6 @@ void MakeProductFolders(const QString &productFolder, const QStringList &subfold
         QDir().mkpath(productFolder + QStringLiteral("/") + sub);
 }
 
-namespace
-{
-// Messages are handled once a frame (Application::FrameMessages). Meanwhile the label and the
-// gauge take every value but paint only when the window catches up: a screen shows no more
-// anyway.
-class CatchUp
-{
-  public:
-    explicit CatchUp(std::initializer_list<QWidget *> shown) : m_shown(shown) {}
-    ~CatchUp() { show(true); }
-    CatchUp(const CatchUp &) = delete;
-    CatchUp &operator=(const CatchUp &) = delete;
-
-    // Before the shown values change.
-    void hold()
-    {
-        if (m_messages.due())
-            return;
-        show(false);
-    }
-    void afterItem(bool last)
-    {
-        if (!last && !m_messages.due())
-            return;
-        show(true);
-        m_messages.step(true);
-    }
-
-  private:
-    void show(bool on)
-    {
-        for (QWidget *w : m_shown)
-            if (w->updatesEnabled() != on)
-                w->setUpdatesEnabled(on);
-    }
-    QList<QWidget *> m_shown;
-    Application::FrameMessages m_messages;
-};
-} // namespace
-
 std::function<void()> ResponsiveStep()
 {
     return Application::FrameMessages::Stepper();
@@ -96,15 +56,14 @@ void DownloadNumbered(Tfrmvexa &window, TStringList &list, const QString &folder
                       const std::function<QString(const QString &)> &prepare)
 {
     const int count = list.Count();
-    CatchUp catchUp{window.lblzhang, window.g1};
+    Application::FrameMessages messages{window.lblzhang, window.g1};
     for (int n = 0; n < count; ++n) {
         const QString address = prepare(list[n]);
         list[n] = address;
         const QString extension = PictureExtension(address);
         if (!extension.isEmpty() && IsWebAddress(address))
             DownloadFile(address, folderPrefix + IntToStr(n) + extension);
-        catchUp.afterItem(n == count - 1);
-        catchUp.hold();
+        messages.step(n == count - 1);
         window.lblzhang->setText(IntToStr(n));
         window.g1->SetProgress(window.g1->Progress() + 1);
         window.g1->SetMaxValue(list.Count());

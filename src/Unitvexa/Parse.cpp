@@ -40,7 +40,7 @@ void Tfrmvexa::btn3Click(QObject *)
     const QString probe = WorkFile(QStringLiteral("1.jpg"));
 
     const int count = images.length;
-    Application::FrameMessages probeMessages;
+    Application::FrameMessages probeMessages{g1};
     for (int i = 0; i < count; ++i) {
         if (i > 0)
             images = wb1->ImagesWithItem(i);
@@ -66,7 +66,7 @@ void Tfrmvexa::btn3Click(QObject *)
     ClearRows();
     g1->SetProgress(0);
     const QString missingFileSize = GetFileSizeStr(QString());
-    Application::FrameMessages rowMessages;
+    Application::FrameMessages rowMessages{g1, lblzhang};
     for (int k = 0; k < str2.Count(); ++k) {
         const QString address = str2[k];
         const QString sizeText = DownloadFile(address, probe) ? GetFileSizeStr(probe) : missingFileSize;
@@ -89,7 +89,7 @@ void Tfrmvexa::btn3Click(QObject *)
 
     g1->SetProgress(0);
     const int rows = RowCount();
-    Application::FrameMessages lineMessages;
+    Application::FrameMessages lineMessages{g1};
     for (int i = 0; i < rows; ++i) {
         // Rows deleted while messages were processed are passed over.
         if (const QTreeWidgetItem *row = Row(i))

@@ -26,7 +26,7 @@ void Tfrmvexa::btn4Click(QObject *)
 
     g1->SetProgress(0);
     const int count = RowCount();
-    Application::FrameMessages messages;
+    Application::FrameMessages messages{g1};
     for (int i = 0; i < count; ++i) {
         // Rows are read by index at their turn; one deleted meanwhile is simply not there.
         if (const QTreeWidgetItem *row = Row(i)) {

@@ -6,6 +6,7 @@
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QTimer>
+#include <memory>
 
 namespace {
 bool g_terminated = false;
@@ -23,17 +24,40 @@ void ProcessMessages()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+FrameMessages::FrameMessages(std::initializer_list<QWidget *> held)
+{
+    for (QWidget *w : held)
+        m_held.append(w);
+}
+
+FrameMessages::~FrameMessages()
+{
+    paint(true);
+}
+
 void FrameMessages::step(bool last)
 {
     if (!last && !due())
         return;
+    paint(true);
     ProcessMessages();
     m_since.start();
+    // Until the next frame.
+    if (!last)
+        paint(false);
 }
 
 std::function<void()> FrameMessages::Stepper()
 {
-    return [messages = FrameMessages()]() mutable { messages.step(); };
+    auto messages = std::make_shared<FrameMessages>();
+    return [messages] { messages->step(); };
+}
+
+void FrameMessages::paint(bool on)
+{
+    for (QWidget *w : std::as_const(m_held))
+        if (w && w->updatesEnabled() != on)
+            w->setUpdatesEnabled(on);
 }
 
 // Ends the loop only once no handler runs: quitting inside a handler would also end the nested

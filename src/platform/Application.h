@@ -3,8 +3,12 @@
 #include "platform/Errors.h"
 
 #include <QElapsedTimer>
+#include <QList>
+#include <QPointer>
 #include <QString>
+#include <QWidget>
 #include <functional>
+#include <initializer_list>
 
 // The application object's services the operations use.
 namespace Application {
@@ -15,9 +19,18 @@ void ProcessMessages();
 // frame's time has passed since it last did (its first step always does), and after its last
 // item: the window still repaints and answers a click within a frame, while a long loop is not
 // made many times slower by handling an empty queue. One object serves one loop.
+// The widgets it holds (a gauge, a counter) take every value but paint only when messages are
+// handled: a screen shows no more anyway, and a progress bar would otherwise repaint at once
+// at each new percentage.
 class FrameMessages {
 public:
     static constexpr qint64 FrameMs = 15;
+    FrameMessages() = default;
+    explicit FrameMessages(std::initializer_list<QWidget *> held);
+    ~FrameMessages();
+    FrameMessages(const FrameMessages &) = delete;
+    FrameMessages &operator=(const FrameMessages &) = delete;
+
     // Handles pending messages when due, or always when last is true.
     void step(bool last = false);
     // A frame's time has passed since messages were last handled here (or never were).
@@ -26,7 +39,9 @@ public:
     static std::function<void()> Stepper();
 
 private:
+    void paint(bool on);
     QElapsedTimer m_since;
+    QList<QPointer<QWidget>> m_held;
 };
 
 // Asks the message loop to end; also holds when asked before the loop has started.

@@ -3,6 +3,7 @@
 #include "GeneralPages.h"
 
 #include "Unitvexa.h"
+#include "platform/Application.h"
 #include "platform/StringList.h"
 #include "routines/Routines.h"
 #include "support/gui/MainWindowFixture.h"
@@ -195,6 +196,57 @@ TEST_F(Parse, CaptionsTakeALeadingZeroBelowTenOnly)
     EXPECT_EQ(c[98], QStringLiteral("NO.99"));
     EXPECT_EQ(c[99], QStringLiteral("NO.100"));
     EXPECT_EQ(window()->lblzhang->text(), QStringLiteral("100"));
+}
+
+// The gauge and the counter paint only once a frame while the run goes on, and again for good
+// when it ends.
+TEST_F(Parse, GaugeAndCounterPaintAgainAfterTheRun)
+{
+    Tfrmvexa *w = window();
+    QStringList tags;
+    for (int i = 0; i < 40; ++i)
+        tags.append(Img(QStringLiteral("/bytes/1500?n=%1").arg(i)));
+    showPage(tags);
+
+    parse(QStringLiteral("1"));
+
+    EXPECT_EQ(w->RowCount(), 40);
+    EXPECT_TRUE(w->g1->updatesEnabled());
+    EXPECT_TRUE(w->lblzhang->updatesEnabled());
+    EXPECT_EQ(w->g1->Progress(), w->g1->MaxValue());
+}
+
+TEST(FrameMessages, FirstAndLastStepsHandlePendingMessages)
+{
+    for (bool last : {false, true}) {
+        Application::FrameMessages messages;
+        if (last)
+            messages.step();
+        bool handled = false;
+        QTimer::singleShot(0, [&] { handled = true; });
+        messages.step(last);
+        EXPECT_TRUE(handled) << (last ? "last step" : "first step");
+    }
+}
+
+TEST(FrameMessages, HeldWidgetPaintsWhenMessagesAreHandledAndAfterTheLoop)
+{
+    QWidget widget;
+    {
+        Application::FrameMessages messages{&widget};
+        bool paintsMeanwhile = false;
+        QTimer::singleShot(0, [&] { paintsMeanwhile = widget.updatesEnabled(); });
+        messages.step();
+        EXPECT_TRUE(paintsMeanwhile);
+        EXPECT_FALSE(widget.updatesEnabled());
+    }
+    EXPECT_TRUE(widget.updatesEnabled());
+    {
+        Application::FrameMessages messages{&widget};
+        messages.step();
+        messages.step(true);
+        EXPECT_TRUE(widget.updatesEnabled());
+    }
 }
 
 TEST_F(Parse, PageWithoutPicturesChangesOnlyTheGauge)
