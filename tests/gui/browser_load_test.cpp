@@ -4,6 +4,8 @@
 #include "platform/Browser.h"
 #include "support/gui/MainWindowFixture.h"
 
+#include <QWebEngineLoadingInfo>
+#include <QWebEnginePage>
 #include <QWebEngineView>
 
 namespace {
@@ -30,39 +32,43 @@ protected:
     }
 };
 
-TEST_F(BrowserLoad, SecondNavigateRightAfterTheFirst)
-{
-    window()->wb1->Navigate(a());
-    window()->wb1->Navigate(b());
-    expectShows(b());
-}
+// What happens between the two Navigate calls.
+enum class Between { Nothing, FirstStarted, DocumentRead };
 
-TEST_F(BrowserLoad, SecondNavigateOnceTheFirstHasStarted)
+struct TwiceCase {
+    const char *label;
+    Between between;
+    bool samePage;
+};
+
+class BrowserLoadTwice : public BrowserLoad, public ::testing::WithParamInterface<TwiceCase> {};
+
+TEST_P(BrowserLoadTwice, EndsShowingTheSecondPage)
 {
     TWebBrowser *wb1 = window()->wb1;
     bool started = false;
-    QObject::connect(wb1->view(), &QWebEngineView::loadStarted, wb1, [&] { started = true; });
+    QObject::connect(wb1->view()->page(), &QWebEnginePage::loadingChanged, wb1, [&](const QWebEngineLoadingInfo &i) {
+        started = started || i.status() == QWebEngineLoadingInfo::LoadStartedStatus;
+    });
+    const QString second = GetParam().samePage ? a() : b();
     wb1->Navigate(a());
-    ASSERT_TRUE(waitFor([&] { return started; }));
-    wb1->Navigate(b());
-    expectShows(b());
+    if (GetParam().between == Between::FirstStarted)
+        ASSERT_TRUE(waitFor([&] { return started; }));
+    if (GetParam().between == Between::DocumentRead)
+        wb1->RootOuterText();
+    wb1->Navigate(second);
+    expectShows(second);
 }
 
-TEST_F(BrowserLoad, SamePageTwice)
-{
-    window()->wb1->Navigate(a());
-    window()->wb1->Navigate(a());
-    expectShows(a());
-}
-
-TEST_F(BrowserLoad, DocumentReadBetweenTwoNavigates)
-{
-    TWebBrowser *wb1 = window()->wb1;
-    wb1->Navigate(a());
-    wb1->RootOuterText();
-    wb1->Navigate(b());
-    expectShows(b());
-}
+const TwiceCase kTwiceCases[] = {
+    {"RightAfterTheFirst", Between::Nothing, false},
+    {"OnceTheFirstHasStarted", Between::FirstStarted, false},
+    {"AfterADocumentRead", Between::DocumentRead, false},
+    {"SamePageRightAfter", Between::Nothing, true},
+    {"SamePageOnceStarted", Between::FirstStarted, true},
+};
+INSTANTIATE_TEST_SUITE_P(Navigate, BrowserLoadTwice, ::testing::ValuesIn(kTwiceCases),
+                         [](const ::testing::TestParamInfo<TwiceCase> &info) { return std::string(info.param.label); });
 
 // "①打开" reads the page shown while its own page is still loading; opening another page at
 // once must still end.
