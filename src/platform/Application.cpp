@@ -18,8 +18,18 @@ bool g_titleSet = false;
 
 namespace Application {
 
+namespace {
+quint64 g_messagesEpoch = 0;
+} // namespace
+
+quint64 MessagesEpoch()
+{
+    return g_messagesEpoch;
+}
+
 void ProcessMessages()
 {
+    ++g_messagesEpoch;
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }

@@ -14,6 +14,9 @@
 namespace Application {
 // Handles pending window messages (user input included), as the long loops do between items.
 void ProcessMessages();
+// Counts the times messages were handled: the page in a browser may have run its own scripts
+// at each of them, so what was read from it before is no longer current.
+quint64 MessagesEpoch();
 // Message handling for a loop that goes item by item. Handling the window's messages costs
 // about as much as downloading a small picture on a fast line, so a loop handles them once a
 // frame's time has passed since it last did (its first step always does), and after its last
@@ -24,7 +27,7 @@ void ProcessMessages();
 // at each new percentage.
 class FrameMessages {
 public:
-    static constexpr qint64 FrameMs = 15;
+    static constexpr qint64 FrameMs = 40;
     FrameMessages() = default;
     explicit FrameMessages(std::initializer_list<QWidget *> held);
     ~FrameMessages();

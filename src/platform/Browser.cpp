@@ -1,4 +1,5 @@
 #include "platform/Browser.h"
+#include "platform/Application.h"
 
 #include "platform/Errors.h"
 #include "platform/StringList.h"
@@ -65,7 +66,7 @@ public:
 
     bool find(int index, Images &out) const
     {
-        if (!m_valid || !m_read.covers(index))
+        if (!m_valid || m_epoch != Application::MessagesEpoch() || !m_read.covers(index))
             return false;
         out = m_read.at(index);
         return true;
@@ -99,6 +100,7 @@ public:
             return;
         }
         m_valid = true;
+        m_epoch = Application::MessagesEpoch();
         m_read = read;
     }
 
@@ -163,6 +165,7 @@ private:
 
     QWebEnginePage *m_page;
     bool m_valid = false;
+    quint64 m_epoch = 0;
     bool m_clean = false;
     bool m_answerPending = false;
     int m_events = 0;      // events seen, as a clock

@@ -6,6 +6,7 @@
 #include "platform/Browser.h"
 #include "support/gui/MainWindowFixture.h"
 
+#include <QThread>
 #include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineView>
@@ -122,6 +123,26 @@ TEST_F(BrowserImages, OtherPageBetweenTwoReads)
     const TWebBrowser::Images after = wb1()->ImagesWithItem(1);
     EXPECT_EQ(after.length, 3);
     EXPECT_EQ(after.item.src, server->url(QStringLiteral("/b.gif")));
+}
+
+// The page's own script changes it while the program handles no messages; once messages have
+// been handled, the next read sees the change even if no event of the program's own came.
+TEST_F(BrowserImages, PageOwnScriptIsSeenOnceMessagesAreHandled)
+{
+    server->serve(QStringLiteral("/grows.htm"),
+                  "<html><body><img src=\"/a.gif\"><img src=\"/b.gif\">"
+                  "<script>window.grow=function(){setTimeout(function(){"
+                  "var i=document.createElement('img');i.src='/c.gif';document.body.appendChild(i);},50);};"
+                  "</script></body></html>");
+    show(QStringLiteral("/grows.htm"));
+    wb1()->view()->page()->runJavaScript(QStringLiteral("window.grow()"));
+    pump(20);
+    ASSERT_EQ(wb1()->ImagesWithItem(0).length, 2);
+    QThread::msleep(300); // the renderer adds the picture meanwhile
+    Application::ProcessMessages();
+    const TWebBrowser::Images after = wb1()->ImagesWithItem(2);
+    EXPECT_EQ(after.length, 3);
+    EXPECT_EQ(after.item.src, server->url(QStringLiteral("/c.gif")));
 }
 
 } // namespace
