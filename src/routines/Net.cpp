@@ -201,12 +201,22 @@ private:
     bool m_committed = false;
 };
 
+// One handle per thread, reset before each transfer: creating a handle for every picture costs
+// more than a small picture's transfer over a kept connection.
+CURL *freshHandle()
+{
+    thread_local EasyHandle easy;
+    if (easy.curl)
+        curl_easy_reset(easy.curl);
+    return easy.curl;
+}
+
 } // namespace
 
 QString UrlGetStr(const QString &URL, bool ShowHeaders)
 {
     try {
-        EasyHandle easy;
+        struct { CURL *curl; } easy{freshHandle()};
         QByteArray urlBytes;
         if (!prepare(easy.curl, URL, urlBytes))
             return QString();
@@ -232,7 +242,7 @@ QString UrlGetStr(const QString &URL, bool ShowHeaders)
 bool DownloadFile(const QString &Source, const QString &Dest)
 {
     try {
-        EasyHandle easy;
+        struct { CURL *curl; } easy{freshHandle()};
         QByteArray urlBytes;
         if (!prepare(easy.curl, Source, urlBytes))
             return false;
