@@ -6,6 +6,7 @@
 #include "Unitsave.h"
 #include "Unitvexa.h"
 #include "routines/Routines.h"
+#include "BenchTools.h"
 #include "support/core/HttpServer.h"
 #include "support/gui/ScriptedDialogs.h"
 
@@ -29,39 +30,10 @@ constexpr int kPicturesPerPage = 20;
 constexpr int kPictureBytes = 20 * 1024;
 constexpr int kRounds = 3;
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-double secondsOf(const std::function<void()> &work)
-{
-    QElapsedTimer t;
-    t.start();
-    work();
-    return double(t.nsecsElapsed()) / 1e9;
-}
-
-struct Fetch {
-    QString url;
-    QString output;
-};
-
-double curlSeconds(const QList<Fetch> &fetches, const QString &configPath)
-{
-    QFile config(configPath);
-    if (!config.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return -1;
-    for (const Fetch &f : fetches)
-        config.write("url = \"" + f.url.toUtf8() + "\"\noutput = \"" + f.output.toUtf8() + "\"\n");
-    config.close();
-    QProcess curl;
-    return secondsOf([&] {
-        curl.start(QStringLiteral("curl"), {QStringLiteral("-s"), QStringLiteral("-K"), configPath});
-        curl.waitForFinished(-1);
-    });
-}
+using bench::Fetch;
+using bench::median;
+using bench::secondsOf;
+using bench::curlSeconds;
 
 int countFiles(const QString &root)
 {
@@ -75,19 +47,12 @@ int countFiles(const QString &root)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu --disable-background-networking --disable-component-update");
+    bench::prepareEnvironment();
     QApplication app(argc, argv);
 
-    QTemporaryDir work;
-    TestHttpServer server;
-    server.serve(QStringLiteral("/notice.html"), "<html><body>notice</body></html>");
-    MakerSites::SetAnnouncementUrl(server.url(QStringLiteral("/notice.html")));
-    MakerSites::SetHomeUrl(server.url(QStringLiteral("/notice.html")));
-    ScriptedDialogs dialogs;
-    RecordingShell shell;
-    QDir::setCurrent(work.path());
+    bench::Desk desk;
+    TestHttpServer &server = desk.server;
+    QTemporaryDir &work = desk.work;
 
     const QByteArray host = QStringLiteral("127.0.0.1:%1").arg(server.port()).toUtf8();
     const QByteArray picture = TestHttpServer::generatedBytes(kPictureBytes);

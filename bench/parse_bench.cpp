@@ -10,6 +10,7 @@
 #include "platform/Application.h"
 #include "platform/Browser.h"
 #include "routines/Routines.h"
+#include "BenchTools.h"
 #include "support/core/HttpServer.h"
 #include "support/gui/ScriptedDialogs.h"
 
@@ -52,34 +53,16 @@ bool showInWb1(const QString &url)
     return waitFor([&] { return frmvexa->wb1->LocationURL() == url && !frmvexa->wb1->Busy(); });
 }
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-double secondsOf(const std::function<void()> &work)
-{
-    QElapsedTimer t;
-    t.start();
-    work();
-    return double(t.nsecsElapsed()) / 1e9;
-}
+using bench::median;
+using bench::secondsOf;
 
 // The curl command line, one invocation, every address written to /dev/null.
 double curlSeconds(const QStringList &urls, const QString &configPath)
 {
-    QFile config(configPath);
-    if (!config.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return -1;
+    QList<bench::Fetch> fetches;
     for (const QString &url : urls)
-        config.write("url = \"" + url.toUtf8() + "\"\noutput = \"/dev/null\"\n");
-    config.close();
-    QProcess curl;
-    return secondsOf([&] {
-        curl.start(QStringLiteral("curl"), {QStringLiteral("-s"), QStringLiteral("-K"), configPath});
-        curl.waitForFinished(-1);
-    });
+        fetches.append({url, QStringLiteral("/dev/null")});
+    return bench::curlSeconds(fetches, configPath);
 }
 
 void benchParse(TestHttpServer &server, const QString &tempDir)
@@ -191,20 +174,12 @@ void benchOpen(TestHttpServer &server)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu --disable-background-networking --disable-component-update");
+    bench::prepareEnvironment();
     QApplication app(argc, argv);
 
-    QTemporaryDir work;
+    bench::Desk desk;
+    TestHttpServer &server = desk.server;
     QTemporaryDir saveRoot;
-    TestHttpServer server;
-    server.serve(QStringLiteral("/notice.html"), "<html><body>notice</body></html>");
-    MakerSites::SetAnnouncementUrl(server.url(QStringLiteral("/notice.html")));
-    MakerSites::SetHomeUrl(server.url(QStringLiteral("/notice.html")));
-    ScriptedDialogs dialogs;
-    RecordingShell shell;
-    QDir::setCurrent(work.path());
 
     frmvexa = new Tfrmvexa;
     frmsave = new Tfrmsave;
@@ -212,7 +187,7 @@ int main(int argc, char **argv)
     frmvexa->show();
 
     if (!app.arguments().contains(QStringLiteral("--open-only")))
-        benchParse(server, work.path());
+        benchParse(server, desk.work.path());
     benchOpen(server);
 
     delete frmsave;
