@@ -21,8 +21,10 @@ void Tfrmvexa::btn4Click(QObject *)
     // A relative root counts from the working directory; fixing it now keeps the whole save in
     // one folder whatever happens meanwhile.
     const QString baocun = QDir::cleanPath(QDir::current().absoluteFilePath(root + QStringLiteral("/") + name));
-    if (!QDir(baocun).exists())
-        QDir().mkpath(baocun);
+    // A folder that cannot be made would fail every download and still end in the completion
+    // message; say so instead, before the first download.
+    if (!QDir(baocun).exists() && !QDir().mkpath(baocun))
+        throw EInOutError();
 
     g1->SetProgress(0);
     const int count = RowCount();

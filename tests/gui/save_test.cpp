@@ -145,6 +145,26 @@ TEST_F(SaveTest, EmptySaveRootStopsBeforeAnyDownload)
     EXPECT_TRUE(shell->opened.isEmpty());
 }
 
+// A save root under a file: the folder cannot be made, so nothing is downloaded and no
+// completion is claimed.
+TEST_F(SaveTest, FolderThatCannotBeMadeStopsBeforeAnyDownload)
+{
+    const QString file = saveRoot() + QStringLiteral("/plain-file");
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    saveDialog()->edtdir->setText(file);
+    addRow(QStringLiteral("NO.1"), at("/a.jpg"));
+    const int before = server->requests().size();
+
+    click(window()->btn4);
+
+    EXPECT_EQ(errors(), QStringList{QStringLiteral("Unable to create directory.")});
+    EXPECT_EQ(server->requests().size(), before);
+    EXPECT_TRUE(messages().isEmpty());
+    EXPECT_TRUE(shell->opened.isEmpty());
+}
+
 // "E:/" has no drive letter here: it is a folder name relative to the working directory.
 TEST_F(SaveTest, RelativeSaveRootCountsFromWorkingDirectory)
 {
