@@ -40,6 +40,20 @@ protected:
     QStringList messages() const { return dialogs->texts(QStringLiteral("message")); }
     QStringList errors() const { return dialogs->texts(QStringLiteral("error")); }
 
+    // A save with one row that must end in the folder error: nothing fetched, nothing claimed.
+    void expectStopBeforeAnyDownload()
+    {
+        addRow(QStringLiteral("NO.1"), at("/a.jpg"));
+        const int before = server->requests().size();
+
+        click(window()->btn4);
+
+        EXPECT_EQ(errors(), QStringList{QStringLiteral("Unable to create directory.")});
+        EXPECT_EQ(server->requests().size(), before);
+        EXPECT_TRUE(messages().isEmpty());
+        EXPECT_TRUE(shell->opened.isEmpty());
+    }
+
     const QByteArray jpg = QByteArray("\xFF\xD8\xFF\xE0", 4) + QByteArray(3000, 'j') + QByteArray(1, '\0') + "end";
     const QByteArray png = QByteArray("\x89PNG\r\n\x1A\n", 8) + QByteArray(1500, '\x01') + QByteArray(2, '\0');
 };
@@ -134,15 +148,7 @@ TEST_F(SaveTest, MissingSaveRootIsMadeWithItsParents)
 TEST_F(SaveTest, EmptySaveRootStopsBeforeAnyDownload)
 {
     saveDialog()->edtdir->setText(QString());
-    addRow(QStringLiteral("NO.1"), at("/a.jpg"));
-    const int before = server->requests().size();
-
-    click(window()->btn4);
-
-    EXPECT_EQ(errors(), QStringList{QStringLiteral("Unable to create directory.")});
-    EXPECT_EQ(server->requests().size(), before);
-    EXPECT_TRUE(messages().isEmpty());
-    EXPECT_TRUE(shell->opened.isEmpty());
+    expectStopBeforeAnyDownload();
 }
 
 // A save root under a file: the folder cannot be made, so nothing is downloaded and no
@@ -154,15 +160,7 @@ TEST_F(SaveTest, FolderThatCannotBeMadeStopsBeforeAnyDownload)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.close();
     saveDialog()->edtdir->setText(file);
-    addRow(QStringLiteral("NO.1"), at("/a.jpg"));
-    const int before = server->requests().size();
-
-    click(window()->btn4);
-
-    EXPECT_EQ(errors(), QStringList{QStringLiteral("Unable to create directory.")});
-    EXPECT_EQ(server->requests().size(), before);
-    EXPECT_TRUE(messages().isEmpty());
-    EXPECT_TRUE(shell->opened.isEmpty());
+    expectStopBeforeAnyDownload();
 }
 
 // "E:/" has no drive letter here: it is a folder name relative to the working directory.
