@@ -10,6 +10,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QStatusBar>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -39,6 +40,12 @@ class MouseFilter : public QObject {
 public:
     MouseFilter(Tfrmvexa *form) : QObject(form), m_form(form) {}
 
+    void onListClick(QWidget *viewport)
+    {
+        m_listViewport = viewport;
+        viewport->installEventFilter(this);
+    }
+
     void onDoubleClick(QWidget *target, QObject *sender, Handler handler)
     {
         m_double.append({target, sender, handler});
@@ -55,7 +62,9 @@ protected:
                     return true;
                 }
         }
-        if (watched == m_form->lv1->viewport() &&
+        // Compared by the pointer kept at install time: while the window is torn down its
+        // widgets still send events here after the list is gone.
+        if (m_listViewport && watched == m_listViewport &&
             (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease)) {
             auto *me = static_cast<QMouseEvent *>(event);
             if (!m_form->lv1->itemAt(me->position().toPoint())) {
@@ -78,6 +87,7 @@ private:
     };
     Tfrmvexa *m_form;
     QList<Entry> m_double;
+    QPointer<QWidget> m_listViewport;
 };
 
 const QString kExampleSite = QStringLiteral("http://www.meitu-gallery.example/");
@@ -454,7 +464,7 @@ void bindHandlers(Tfrmvexa *w)
     filter->onDoubleClick(w->edtjiucuo, w->edtjiucuo, &T::edtjiucuoDblClick);
     filter->onDoubleClick(w->mmo1->viewport(), w->mmo1, &T::mmo1DblClick);
     filter->onDoubleClick(w->mmomiaoshu->viewport(), w->mmomiaoshu, &T::mmomiaoshuDblClick);
-    w->lv1->viewport()->installEventFilter(filter);
+    filter->onListClick(w->lv1->viewport());
 }
 
 } // namespace
