@@ -5,6 +5,7 @@
 
 #include <QSet>
 #include <QStringDecoder>
+#include <QStringEncoder>
 
 QString PageText(const QString &fetched)
 {
@@ -96,8 +97,13 @@ QString PageTitle(const QString &pageText)
 
 QString DecodeJdTitle(const QString &title)
 {
+    // A title that was read right already (its page declared its character set) does not
+    // survive the round trip as valid UTF-8 and is kept as it is.
+    QStringEncoder local(QStringConverter::System);
+    const QByteArray bytes = local.encode(title);
     QStringDecoder utf8(QStringConverter::Utf8);
-    return utf8.decode(ToLocalCodec(title));
+    const QString decoded = utf8.decode(bytes);
+    return local.hasError() || utf8.hasError() ? title : decoded;
 }
 
 QString CleanFolderName(const QString &rawTitle)

@@ -30,7 +30,8 @@ QString JdRewrite(const QString &address);
 // case); blanks around it are kept. Empty when there is no title.
 QString PageTitle(const QString &pageText);
 
-// A title decoded with the locale codec, turned back into those bytes and read as UTF-8.
+// A title decoded with the locale codec, turned back into those bytes and read as UTF-8; a
+// title whose bytes are no UTF-8 (it was decoded right in the first place) stays as it is.
 QString DecodeJdTitle(const QString &title);
 
 // Every "/" then every "\" becomes "-", then the result is trimmed; nothing else changes.

@@ -12,10 +12,14 @@
 #include <atomic>
 #include <filesystem>
 #include <mutex>
+#include <optional>
+#include <cctype>
 
 namespace NetLimits {
 int connectTimeoutSeconds = 30;
 int stallSeconds = 60;
+qint64 maxPageBytes = qint64(64) << 20;
+qint64 maxPictureBytes = qint64(1) << 30;
 }
 
 namespace {
@@ -99,32 +103,134 @@ bool prepare(CURL *curl, const QString &url, QByteArray &urlBytes)
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, long(NetLimits::connectTimeoutSeconds));
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    // A server that trickles a few bytes now and then would pass a limit of one byte a second
+    // for good; anything this slow for the whole stall period counts as stalled.
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, long(NetLimits::stallBytesPerSecond));
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, long(NetLimits::stallSeconds));
     return true;
 }
 
+// The decoder for a declared character set; GBK and GB2312 pages are read as GB18030, their
+// superset, since pages labelled so often hold characters beyond them. None when the label
+// names no character set that can be read.
+std::optional<QStringDecoder> decoderFor(QByteArrayView label)
+{
+    QByteArray name = label.trimmed().toByteArray().toLower();
+    if (name.size() >= 2 && (name.front() == '"' || name.front() == '\'') && name.back() == name.front())
+        name = name.mid(1, name.size() - 2).trimmed();
+    if (name.isEmpty())
+        return std::nullopt;
+    static const QByteArrayView chinese[] = {"gbk", "gb2312", "gb_2312", "gb_2312-80", "x-gbk", "cp936",
+                                             "csgb2312", "gb18030"};
+    for (QByteArrayView alias : chinese)
+        if (name == alias)
+            name = "GB18030";
+    QStringDecoder decoder(name.constData());
+    if (!decoder.isValid())
+        return std::nullopt;
+    return decoder;
+}
+
+// The charset parameter of a Content-Type value, or of a meta tag's text.
+std::optional<QStringDecoder> charsetIn(QByteArrayView text)
+{
+    const QByteArray lower = text.toByteArray().toLower();
+    for (qsizetype at = lower.indexOf("charset"); at >= 0; at = lower.indexOf("charset", at + 7)) {
+        qsizetype i = at + 7;
+        auto skipBlanks = [&] {
+            while (i < lower.size() && (lower[i] == ' ' || lower[i] == '\t' || lower[i] == '\r' || lower[i] == '\n'))
+                ++i;
+        };
+        skipBlanks();
+        if (i >= lower.size() || lower[i] != '=')
+            continue;
+        ++i;
+        skipBlanks();
+        if (i < lower.size() && (lower[i] == '"' || lower[i] == '\''))
+            ++i;
+        const qsizetype from = i;
+        while (i < lower.size() && (std::isalnum(uchar(lower[i])) || QByteArrayView("-_.:").contains(lower[i])))
+            ++i;
+        if (auto decoder = decoderFor(QByteArrayView(lower).sliced(from, i - from)))
+            return decoder;
+    }
+    return std::nullopt;
+}
+
+// A <meta charset> or http-equiv declaration among the first bytes of a page.
+std::optional<QStringDecoder> declaredInPage(QByteArrayView head)
+{
+    const QByteArray lower = head.toByteArray().toLower();
+    for (qsizetype at = lower.indexOf("<meta"); at >= 0; at = lower.indexOf("<meta", at + 5)) {
+        qsizetype close = lower.indexOf('>', at);
+        if (close < 0)
+            close = lower.size();
+        if (auto decoder = charsetIn(QByteArrayView(lower).sliced(at, close - at)))
+            return decoder;
+    }
+    return std::nullopt;
+}
+
 // Decodes the body as it arrives, so a large page is held once as bytes-in-flight and once
-// as text, never as a full byte copy plus the text.
+// as text, never as a full byte copy plus the text. The character set is the one the response
+// declares, else the one the page declares near its top, else the locale's codec; the first
+// bytes wait until the page's own declaration has been looked for.
 struct PageSink {
+    static constexpr qsizetype kDeclarationWindow = 4096;
+
     CURL *curl = nullptr;
-    QStringDecoder decoder{QStringConverter::System};
+    std::optional<QStringDecoder> decoder;
+    QByteArray head;
     QString text;
-    bool reserved = false;
+    qint64 received = 0;
+    bool tooLong = false;
+    bool started = false;
 
     static size_t write(char *data, size_t size, size_t count, void *self)
     {
         auto *sink = static_cast<PageSink *>(self);
         const size_t n = size * count;
-        if (!sink->reserved) {
-            sink->reserved = true;
-            curl_off_t length = -1;
-            if (curl_easy_getinfo(sink->curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK
-                && length > 0 && length < (curl_off_t(1) << 30))
-                sink->text.reserve(qsizetype(length));
+        sink->received += qint64(n);
+        if (sink->received > NetLimits::maxPageBytes) {
+            sink->tooLong = true;
+            return 0; // ends the transfer
         }
-        sink->text.append(sink->decoder.decode(QByteArrayView(data, qsizetype(n))));
+        if (!sink->started)
+            sink->start();
+        const QByteArrayView piece(data, qsizetype(n));
+        if (!sink->decoder) {
+            sink->head.append(piece);
+            if (sink->head.size() >= kDeclarationWindow)
+                sink->settle();
+            return n;
+        }
+        sink->text.append(sink->decoder->decode(piece));
         return n;
+    }
+
+    void start()
+    {
+        started = true;
+        curl_off_t length = -1;
+        if (curl_easy_getinfo(curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK && length > 0
+            && length <= NetLimits::maxPageBytes)
+            text.reserve(qsizetype(length));
+        const char *type = nullptr;
+        if (curl_easy_getinfo(curl, CURLINFO_CONTENT_TYPE, &type) == CURLE_OK && type)
+            decoder = charsetIn(type);
+    }
+
+    // Chooses the decoder from the bytes held so far and decodes them.
+    void settle()
+    {
+        if (decoder)
+            return;
+        decoder = declaredInPage(head);
+        if (!decoder)
+            decoder.emplace(QStringConverter::System);
+        text.append(decoder->decode(head));
+        head.clear();
+        head.squeeze();
     }
 };
 
@@ -144,10 +250,14 @@ struct HeaderSink {
 
 struct FileSink {
     QFile *file = nullptr;
+    qint64 received = 0;
     static size_t write(char *data, size_t size, size_t count, void *self)
     {
         auto *sink = static_cast<FileSink *>(self);
         const qint64 n = qint64(size * count);
+        sink->received += n;
+        if (sink->received > NetLimits::maxPictureBytes)
+            return 0; // a body without end ends the transfer
         return sink->file->write(data, n) == n ? size_t(n) : 0;
     }
 };
@@ -229,8 +339,13 @@ QString UrlGetStr(const QString &URL, bool ShowHeaders)
             curl_easy_setopt(easy.curl, CURLOPT_HEADERFUNCTION, &HeaderSink::write);
             curl_easy_setopt(easy.curl, CURLOPT_HEADERDATA, &headers);
         }
-        // The status is not checked and a broken transfer keeps what arrived.
-        curl_easy_perform(easy.curl);
+        curl_easy_setopt(easy.curl, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(NetLimits::maxPageBytes));
+        // The status is not checked and a broken transfer keeps what arrived; only a page too
+        // long to hold is a failed fetch.
+        const CURLcode result = curl_easy_perform(easy.curl);
+        if (body.tooLong || result == CURLE_FILESIZE_EXCEEDED)
+            return QString();
+        body.settle();
         if (ShowHeaders && !headers.block.isEmpty())
             return FromLocalCodec(headers.block) + body.text;
         return std::move(body.text);
@@ -254,6 +369,7 @@ bool DownloadFile(const QString &Source, const QString &Dest)
         FileSink sink{&part.file};
         curl_easy_setopt(easy.curl, CURLOPT_WRITEFUNCTION, &FileSink::write);
         curl_easy_setopt(easy.curl, CURLOPT_WRITEDATA, &sink);
+        curl_easy_setopt(easy.curl, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(NetLimits::maxPictureBytes));
         if (curl_easy_perform(easy.curl) != CURLE_OK)
             return false;
         long status = 0;

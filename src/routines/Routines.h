@@ -11,7 +11,10 @@
 // answers cannot hold the window forever. Tests shorten them.
 namespace NetLimits {
 extern int connectTimeoutSeconds; // default 30
-extern int stallSeconds;          // no byte for this long ends the transfer; default 60
+extern int stallSeconds;          // under stallBytesPerSecond for this long ends the transfer; default 60
+inline constexpr int stallBytesPerSecond = 1000;
+extern qint64 maxPageBytes;       // a longer page is a failed fetch; default 64 MiB
+extern qint64 maxPictureBytes;    // a larger picture is a failed download; default 1 GiB
 }
 
 // Fetches URL over http or https (redirects followed, user agent "Internet Explorer 6.0",

@@ -10,6 +10,8 @@
 #include <QDir>
 #include <QFile>
 #include <QMap>
+#include <QStringEncoder>
+#include <QTemporaryDir>
 #include <QTimer>
 
 namespace
@@ -273,6 +275,56 @@ TEST_F(BatchTest, DescriptionsOfTheFourSites)
     // The Taobao page names two description addresses; only the first is fetched.
     EXPECT_TRUE(server->requests().contains(QStringLiteral("/dsc/tb/desc.js")));
     EXPECT_FALSE(server->requests().contains(QStringLiteral("/dsc/tb/desc-https.js")));
+}
+
+// The sites often send pages and description documents in GBK: titles, folder names and the
+// saved description come out as the pages wrote them, the same as from UTF-8 pages.
+TEST_F(BatchTest, GbkPagesAndDescriptionsKeepTheirText)
+{
+    QStringEncoder gbk("GBK");
+    const auto inGbk = [&](const QString &name) {
+        QString text = QString::fromUtf8(fixture(name));
+        text.replace(QLatin1String("charset=\"utf-8\""), QLatin1String("charset=\"gbk\""));
+        return QByteArray(gbk.encode(text));
+    };
+    for (const auto &[path, name] : {std::pair{"/tb/item.htm", "taobao.html"}, {"/tm/item.htm", "tmall.html"},
+                                     {"/jd/100001.html", "jd.html"}, {"/ali/offer/1.html", "alibaba.html"}})
+        server->serve(QString::fromUtf8(path), inGbk(QString::fromUtf8(name)), "text/html");
+    for (const auto &[path, name] :
+         {std::pair{"/dsc/tb/desc.js", "taobao-desc.js"}, {"/dsc/tm/desc.js", "tmall-desc.js"},
+          {"/d.3.cn/desc/imgzone/100001", "jd-desc.js"}, {"/img.alicdn.com/tfscom/offer1.desc", "alibaba-desc.js"}})
+        server->serve(QString::fromUtf8(path), inGbk(QString::fromUtf8(name)), "application/javascript; charset=GBK");
+
+    QStringList lines;
+    for (const DescCase &c : descCases)
+        lines << (this->*c.address)();
+    runDescriptions(lines);
+
+    EXPECT_EQ(errors(), QStringList());
+    QStringList folders;
+    for (const DescCase &c : descCases)
+        folders << c.folder;
+    folders.sort();
+    EXPECT_EQ(entries(saveRoot()), folders);
+    for (const DescCase &c : descCases) {
+        SCOPED_TRACE(c.name);
+        expectFiles(folder(c.folder, Main), c.main);
+        expectFiles(folder(c.folder, Desc), c.desc);
+        EXPECT_EQ(bytesOf(folder(c.folder, DescFile)), ToLocalCodec(withHost(S(c.saved))));
+    }
+
+    QTemporaryDir mainRoot;
+    saveDialog()->edtdir->setText(mainRoot.path());
+    runMain(lines);
+    EXPECT_EQ(errors(), QStringList());
+    EXPECT_EQ(entries(mainRoot.path()), folders);
+    for (const MainCase &c : mainCases) {
+        SCOPED_TRACE(c.name);
+        expectFiles(mainRoot.filePath(c.folder + u'/' + Main), c.main);
+        expectFiles(mainRoot.filePath(c.folder + u'/' + Colour), c.colour);
+    }
+    EXPECT_EQ(window()->lbl8->text(), AliFolder);
+    EXPECT_EQ(window()->lblmiaoshubiaoti->text(), AliFolder);
 }
 
 // Without a description address the first gallery picture is number 0 in "主图" and is also

@@ -5,6 +5,7 @@
 #include "Unitvexa.h"
 #include "support/gui/MainWindowFixture.h"
 
+#include <QStringEncoder>
 #include <QTreeWidgetItem>
 
 namespace {
@@ -19,7 +20,20 @@ struct SiteCase {
     QStringList rows; // picture paths in the order listed
     QString source;
     QString title;
+    bool gbk = false; // the page is sent in GBK, declared by a meta tag
 };
+
+// The page in GBK bytes, declaring it: the sites often send their pages so.
+QByteArray InGbk(const QByteArray &utf8Page)
+{
+    QString page = QString::fromUtf8(utf8Page);
+    if (page.contains(QLatin1String("charset=\"utf-8\"")))
+        page.replace(QLatin1String("charset=\"utf-8\""), QLatin1String("charset=\"gbk\""));
+    else
+        page.replace(QLatin1String("<head>"), QLatin1String("<head><meta charset=\"gbk\">"));
+    QStringEncoder gbk("GBK");
+    return gbk.encode(page);
+}
 
 const QByteArray kTmallPage = R"page(<html><head><title>天猫 测试</title></head><body>
 <ul id="J_UlThumb" class="tb-thumb tm-clear"><li><img src="https://HOST/t/a.jpg_60x60.jpg"></li>
@@ -60,6 +74,13 @@ const SiteCase kSiteCases[] = {
     // The 1688 block ends at the next opening obj-fav tag, not at a closing tag.
     {"1688", QStringLiteral("?offer=3&1688.com"), k1688Page,
      {QStringLiteral("/o/a.jpg"), QStringLiteral("/o/b.jpg")}, QStringLiteral("1688"), QStringLiteral("1688 批发")},
+    // Pages in GBK give their titles as written; the JD title decoding leaves a right title alone.
+    {"TaobaoInGbk", QStringLiteral("?id=7&taobao.com"), {},
+     {QStringLiteral("/img/front.jpg"), QStringLiteral("/img/back.jpg"), QStringLiteral("/img/red.jpg")},
+     QStringLiteral("淘宝"), QStringLiteral("夏日清风 棉麻连衣裙"), true},
+    {"JdInGbk", QStringLiteral("?sku=1&jd.com"), kJdPage,
+     {QStringLiteral("/imgzone/jfs/a.jpg"), QStringLiteral("/imgzone/jfs/a.jpg")}, QStringLiteral("京东"),
+     QStringLiteral("京东 好物"), true},
     {"NoSite", QStringLiteral("?id=7"), {}, {}, QString(), QStringLiteral("夏日清风 棉麻连衣裙")},
     // Taobao comes first in the table; the JD rewrite follows the address on its own.
     {"TaobaoAndJdKeys", QStringLiteral("?taobao.com&jd.com"), kTaobaoWithJdPaths,
@@ -72,9 +93,11 @@ const SiteCase kSiteCases[] = {
 class OpenPage : public MainWindowFixture {
 protected:
     // Serves the page at /item.htm and returns the address with the query.
-    QString servePage(const QByteArray &page, const QString &query)
+    QString servePage(const QByteArray &page, const QString &query, bool gbk = false)
     {
         QByteArray body = page.isEmpty() ? GeneralPages::FixturePage(*server, QStringLiteral("taobao.html")) : page;
+        if (gbk)
+            body = InGbk(body);
         body.replace("//HOST/", "//127.0.0.1:" + QByteArray::number(server->port()) + "/");
         server->serve(QStringLiteral("/item.htm"), body);
         return server->url(QStringLiteral("/item.htm") + query);
@@ -101,7 +124,7 @@ TEST_P(OpenPageSites, ListsTheSitesPicturesAndShowsTheTitle)
     const SiteCase &c = GetParam();
     Tfrmvexa *w = window();
     w->AddRow(QStringLiteral("NO.9"), QStringLiteral("http://stale/x.jpg"), QString(), QString());
-    const QString address = servePage(c.page, c.query);
+    const QString address = servePage(c.page, c.query, c.gbk);
 
     open(address);
 

@@ -5,7 +5,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringEncoder>
 #include <QTemporaryDir>
+
+#include <future>
 
 #include "support/core/QtPrinters.h"
 
@@ -153,6 +156,8 @@ protected:
     {
         NetLimits::connectTimeoutSeconds = savedConnect;
         NetLimits::stallSeconds = savedStall;
+        NetLimits::maxPageBytes = savedPage;
+        NetLimits::maxPictureBytes = savedPicture;
     }
     QString path(const QString &name) const { return dir.filePath(name); }
     static QByteArray readAll(const QString &file)
@@ -173,14 +178,63 @@ protected:
     QTemporaryDir dir;
     int savedConnect = NetLimits::connectTimeoutSeconds;
     int savedStall = NetLimits::stallSeconds;
+    qint64 savedPage = NetLimits::maxPageBytes;
+    qint64 savedPicture = NetLimits::maxPictureBytes;
 };
 
-TEST_F(Net, FetchDecodesWithTheLocaleCodecWhateverThePageSays)
+QByteArray Gbk(const QString &text)
 {
-    const QByteArray body = QString::fromUtf8("<html><title>宝贝 Ä</title>\r\n</html>").toUtf8();
-    server.serve("/page.html", body, "text/html; charset=gbk");
-    EXPECT_EQ(UrlGetStr(server.url("/page.html?taobao.com"), false), FromLocalCodec(body));
-    EXPECT_EQ(server.requests(), QStringList{"/page.html?taobao.com"});
+    QStringEncoder gb18030("GB18030");
+    return gb18030.encode(text);
+}
+
+TEST_F(Net, FetchDecodesWithTheCharacterSetTheResponseOrPageDeclares)
+{
+    const QString title = QString::fromUtf8("<title>夏季连衣裙 女装-淘宝网</title>\r\n<body>宝贝 Ä</body></html>");
+    struct Case {
+        const char *why;
+        QByteArray body;
+        QByteArray contentType;
+    };
+    const QString metaCharset = QStringLiteral("<html><head><meta charset=\"gbk\">") + title;
+    const QString httpEquiv =
+        QStringLiteral("<html><head><META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=GB2312\">") + title;
+    const QString noDeclaration = QStringLiteral("<html><head>") + title;
+    const Case cases[] = {
+        {"header gbk", Gbk(noDeclaration), "text/html; charset=gbk"},
+        {"header GB2312, quoted", Gbk(noDeclaration), "text/html;charset=\"GB2312\""},
+        {"meta charset", Gbk(metaCharset), "text/html"},
+        {"http-equiv", Gbk(httpEquiv), "text/html"},
+        {"header wins over the page", metaCharset.toUtf8(), "text/html; charset=utf-8"},
+        {"unknown header charset, page declares", Gbk(metaCharset), "text/html; charset=no-such-set"},
+        {"nothing declared: the locale's codec", ToLocalCodec(noDeclaration), "text/html"},
+    };
+    for (const Case &c : cases) {
+        server.serve("/page.html", c.body, c.contentType);
+        const QString page = UrlGetStr(server.url("/page.html?taobao.com"), false);
+        EXPECT_TRUE(page.endsWith(title)) << c.why << ": " << page.toStdString();
+        EXPECT_FALSE(page.contains(QChar::ReplacementCharacter)) << c.why;
+    }
+    // GB2312 and GBK labels are read as GB18030, which holds characters beyond them.
+    const QString beyond = QString::fromUtf8("<p>€ 𠀀 ㄅ</p>");
+    server.serve("/beyond.html", Gbk(beyond), "text/html; charset=gb2312");
+    EXPECT_EQ(UrlGetStr(server.url("/beyond.html"), false), beyond);
+}
+
+TEST_F(Net, PageDeclarationIsFoundAcrossReadsAndTheRestDecodedWhole)
+{
+    // The declaration in the first bytes, a two-byte character on every read boundary after it.
+    QString text = QStringLiteral("<html><head><meta http-equiv=\"content-type\" content=\"text/html; charset=gbk\">");
+    for (int i = 0; i < 60000; ++i)
+        text += QString::fromUtf8(i % 5 ? "宝" : "a\r\n");
+    server.serve("/big-gbk.html", Gbk(text), "text/html");
+    const QString page = UrlGetStr(server.url("/big-gbk.html"), false);
+    EXPECT_EQ(page.size(), text.size());
+    EXPECT_TRUE(page == text);
+    // A declaration far below the top is not looked for: the page is read as before.
+    const QString late = QString(5000, u'x') + QStringLiteral("<meta charset=gbk>");
+    server.serve("/late.html", late.toLatin1(), "text/html");
+    EXPECT_EQ(UrlGetStr(server.url("/late.html"), false), late);
 }
 
 TEST_F(Net, LargePageIsDecodedWholeAcrossReadBoundaries)
@@ -290,6 +344,57 @@ TEST_F(Net, StalledServerIsGivenUpAfterTheLimit)
     write(path("p.jpg"), "earlier");
     EXPECT_FALSE(DownloadFile(server.url("/hang"), path("p.jpg")));
     EXPECT_EQ(readAll(path("p.jpg")), "earlier");
+}
+
+TEST_F(Net, TricklingServerIsGivenUpAfterTheStallLimit)
+{
+    // One byte every 300 ms is far below the stall speed: the transfer ends like a stalled one,
+    // the page with the few bytes that came, the download as a failure.
+    NetLimits::stallSeconds = 1;
+    auto page = std::async(std::launch::async, [&] { return UrlGetStr(server.url("/drip"), false); });
+    write(path("p.jpg"), "earlier");
+    auto picture = std::async(std::launch::async, [&] { return DownloadFile(server.url("/drip"), path("p.jpg")); });
+    const bool ended = page.wait_for(std::chrono::seconds(30)) == std::future_status::ready
+                       && picture.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+    if (!ended)
+        server.stop(); // ends the transfers, so the failure is reported rather than hanging
+    ASSERT_TRUE(ended);
+    const QString text = page.get();
+    EXPECT_LT(text.size(), 20);
+    EXPECT_TRUE(QString::fromLatin1(TestHttpServer::generatedBytes(20)).startsWith(text)) << text.toStdString();
+    EXPECT_FALSE(picture.get());
+    EXPECT_EQ(readAll(path("p.jpg")), "earlier");
+    EXPECT_EQ(entries(), QStringList{"p.jpg"});
+}
+
+TEST_F(Net, BodiesBeyondTheLimitsFail)
+{
+    NetLimits::maxPageBytes = 300000;
+    NetLimits::maxPictureBytes = 200000;
+    struct Case {
+        QString route;
+        bool pageWhole, pictureWhole;
+    };
+    const Case cases[] = {
+        {"/bytes/200000", true, true},
+        {"/chunked/200000", true, true},
+        {"/bytes/200001", true, false},
+        {"/chunked/200001", true, false},
+        {"/bytes/300001", false, false},
+        {"/chunked/300001", false, false},
+        {"/endless", false, false},
+    };
+    write(path("keep.jpg"), "earlier picture");
+    for (const Case &c : cases) {
+        const QString page = UrlGetStr(server.url(c.route), false);
+        EXPECT_EQ(page.isEmpty(), !c.pageWhole) << c.route.toStdString();
+        EXPECT_EQ(DownloadFile(server.url(c.route), path("keep.jpg")), c.pictureWhole) << c.route.toStdString();
+        if (!c.pictureWhole)
+            EXPECT_EQ(readAll(path("keep.jpg")), "earlier picture") << c.route.toStdString();
+        write(path("keep.jpg"), "earlier picture");
+        EXPECT_EQ(entries(), QStringList{"keep.jpg"}) << c.route.toStdString();
+    }
+    EXPECT_TRUE(UrlGetStr(server.url("/endless"), true).isEmpty());
 }
 
 TEST_F(Net, BrokenTransferKeepsWhatArrived)

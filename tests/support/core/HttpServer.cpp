@@ -259,6 +259,32 @@ bool TestHttpServer::Impl::builtIn(const httplib::Request &req, httplib::Respons
         res.status = 500;
         return true;
     }
+    if (path == "/drip") {
+        res.status = 200;
+        res.set_chunked_content_provider("text/html", [this](size_t offset, httplib::DataSink &sink) {
+            {
+                std::unique_lock guard(lock);
+                if (released.wait_for(guard, std::chrono::milliseconds(300), [this] { return stopping; }))
+                    return false;
+            }
+            const QByteArray byte = generatedSlice(qint64(offset), 1);
+            return sink.write(byte.constData(), 1);
+        });
+        return true;
+    }
+    if (path == "/endless") {
+        res.status = 200;
+        res.set_chunked_content_provider("application/octet-stream", [this](size_t offset, httplib::DataSink &sink) {
+            {
+                std::lock_guard guard(lock);
+                if (stopping)
+                    return false;
+            }
+            const QByteArray piece = generatedSlice(qint64(offset), 65536);
+            return sink.write(piece.constData(), size_t(piece.size()));
+        });
+        return true;
+    }
     if (path == "/truncated") {
         const size_t announced = 2000;
         res.status = 200;

@@ -22,6 +22,8 @@
 //   /status/N          status N with the body statusBody(N), text/html
 //   /redirect?to=X     302 to X (a path or an absolute address, any scheme)
 //   /hang              never answers; released promptly when the server stops
+//   /drip              one byte of generatedBytes every 300 ms, without end
+//   /endless           generatedBytes as fast as they go, chunked, without end
 //   /truncated         announces Content-Length 2000, sends 1000 bytes and closes
 class TestHttpServer {
 public:
