@@ -18,8 +18,10 @@ extern qint64 maxPictureBytes;    // a larger picture is a failed download; defa
 }
 
 // Fetches URL over http or https (redirects followed, user agent "Internet Explorer 6.0",
-// the environment's proxy settings) and returns the body decoded with the locale codec,
-// whatever the status. Empty text when nothing arrives; a transfer that breaks part-way
+// the environment's proxy settings) and returns the body, whatever the status, decoded with
+// the character set the response declares, else the one a meta tag near the page's top
+// declares (GBK and GB2312 read as GB18030), else the locale codec. Empty text when nothing
+// arrives or the body is longer than maxPageBytes; a transfer that breaks or stalls part-way
 // gives what arrived. ShowHeaders puts the final response's header block (CR LF lines and
 // a blank line) in front of the body.
 QString UrlGetStr(const QString &URL, bool ShowHeaders = false);
