@@ -125,6 +125,10 @@ public:
     void ClearRows();
     int RowCount() const;
     QTreeWidgetItem *Row(int index) const; // nullptr when outside the list
+    // The rows as they stand now, each followed through later changes of the list, so a loop
+    // that lets the user work meanwhile still meets every row it took, and no other.
+    QList<QPersistentModelIndex> RowHandles() const;
+    QTreeWidgetItem *Row(const QPersistentModelIndex &handle) const; // nullptr once the row is gone
     // The working directory as lbldir holds it, and a temporary file's path in it.
     QString WorkFile(const QString &name) const;
 

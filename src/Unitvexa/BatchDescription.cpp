@@ -94,5 +94,5 @@ void Tfrmvexa::btn6Click(QObject *)
                                 [&](const QString &item) { return DescriptionPictureAddress(title, item); });
     }
     Inform(this, QStringLiteral("批量描述、主图、颜色图采集完毕！"));
-    shell().open(frmsave->edtdir->text());
+    shell().open(batch::SaveRootFolder(frmsave->edtdir->text()));
 }

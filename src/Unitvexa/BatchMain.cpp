@@ -49,5 +49,5 @@ void Tfrmvexa::btn5Click(QObject *)
         batch::DownloadNumbered(*this, colourList, productFolder + QStringLiteral("/颜色图/"), prepare);
     }
     Inform(this, QStringLiteral("批量主图采集完毕！"));
-    shell().open(frmsave->edtdir->text());
+    shell().open(batch::SaveRootFolder(frmsave->edtdir->text()));
 }

@@ -31,11 +31,16 @@ QString MemoLine(const TStringList &lines, int i)
     return i < lines.Count() ? lines[i] : QString();
 }
 
+QString SaveRootFolder(const QString &saveRoot)
+{
+    return saveRoot.isEmpty() ? saveRoot : QDir::cleanPath(QDir::current().absoluteFilePath(saveRoot));
+}
+
 QString ProductFolder(const QString &saveRoot, const QString &folderName)
 {
     if (saveRoot.isEmpty())
         throw EInOutError();
-    return QDir::cleanPath(QDir::current().absoluteFilePath(saveRoot + QStringLiteral("/") + folderName));
+    return QDir::cleanPath(SaveRootFolder(saveRoot) + QStringLiteral("/") + folderName);
 }
 
 void MakeProductFolders(const QString &productFolder, const QStringList &subfolders)

@@ -15,8 +15,12 @@ namespace batch
 // line past the memo's end (edited meanwhile) reads as empty.
 QString MemoLine(const TStringList &lines, int i);
 
+// The folder a save root names: a relative one counts from the working directory, as the
+// product folders under it do. An empty root stays empty.
+QString SaveRootFolder(const QString &saveRoot);
+
 // The product folder under the save root as it stands now. An empty save root cannot hold a
-// product folder; a relative one counts from the working directory.
+// product folder.
 QString ProductFolder(const QString &saveRoot, const QString &folderName);
 
 // Makes the product folder and then each subfolder in order, unless the product folder exists

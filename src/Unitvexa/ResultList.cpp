@@ -18,6 +18,10 @@ void Tfrmvexa::N1Click(QObject *)
     if (selected.isEmpty())
         return;
     delete lv1->takeTopLevelItem(lv1->indexOfTopLevelItem(selected.first()));
+    // Qt moves the current row, and with it the selection, to a neighbour of the deleted one;
+    // the next deletion must not take a row the user never chose.
+    lv1->clearSelection();
+    lv1->setCurrentItem(nullptr);
 }
 
 void Tfrmvexa::btn10Click(QObject *)

@@ -26,6 +26,19 @@ QTreeWidgetItem *Tfrmvexa::Row(int index) const
     return lv1->topLevelItem(index);
 }
 
+QList<QPersistentModelIndex> Tfrmvexa::RowHandles() const
+{
+    QList<QPersistentModelIndex> handles;
+    for (int i = 0; i < RowCount(); ++i)
+        handles.append(QPersistentModelIndex(lv1->model()->index(i, 0)));
+    return handles;
+}
+
+QTreeWidgetItem *Tfrmvexa::Row(const QPersistentModelIndex &handle) const
+{
+    return handle.isValid() ? Row(handle.row()) : nullptr;
+}
+
 QString Tfrmvexa::WorkFile(const QString &name) const
 {
     return lbldir->text() + QDir::separator() + name;

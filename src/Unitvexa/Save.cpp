@@ -27,11 +27,13 @@ void Tfrmvexa::btn4Click(QObject *)
         throw EInOutError();
 
     g1->SetProgress(0);
-    const int count = RowCount();
+    // The user may delete rows while the save handles messages: the rows are taken now and
+    // followed, so one deleted before its turn is skipped and those after it keep theirs.
+    const QList<QPersistentModelIndex> rows = RowHandles();
+    const int count = rows.size();
     Application::FrameMessages messages{g1};
     for (int i = 0; i < count; ++i) {
-        // Rows are read by index at their turn; one deleted meanwhile is simply not there.
-        if (const QTreeWidgetItem *row = Row(i)) {
+        if (const QTreeWidgetItem *row = Row(rows[i])) {
             const QString caption = row->text(0);
             const QString address = row->text(1);
             const QString extension = PictureExtension(address);

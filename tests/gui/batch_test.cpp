@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMap>
 #include <QStringEncoder>
 #include <QTemporaryDir>
@@ -447,6 +448,38 @@ TEST_F(BatchTest, EditsDuringARunCountFromTheNextProduct)
     EXPECT_EQ(server->requests().filter(QStringLiteral("/tm/")), QStringList());
     EXPECT_EQ(server->requests().filter(QStringLiteral("/ali/")), QStringList());
     EXPECT_EQ(shell->opened, QStringList{otherRoot.path()});
+}
+
+// "E:/" names no drive here: the product folders go under the working directory, and that
+// folder, not the text "E:/", is what the desktop is asked to open.
+TEST_F(BatchTest, RelativeSaveRootOpensTheFolderWrittenInto)
+{
+    const struct {
+        const char *label;
+        bool descriptions;
+        QStringList subfolders;
+    } modes[] = {{"main pictures", false, {Main, Colour}}, {"descriptions", true, {DescFile, Main, Desc, Colour}}};
+    saveDialog()->edtdir->setText(QStringLiteral("E:/"));
+    const QString written = QDir(workDir()).filePath(QStringLiteral("E:"));
+    for (const auto &mode : modes) {
+        SCOPED_TRACE(mode.label);
+        shell->opened.clear();
+        ASSERT_TRUE(!QFileInfo::exists(written) || QDir(written).removeRecursively());
+
+        if (mode.descriptions)
+            runDescriptions({tmallItem()});
+        else
+            runMain({tmallItem()});
+
+        EXPECT_EQ(errors(), QStringList());
+        ASSERT_EQ(shell->opened.size(), 1);
+        const QString opened = shell->opened.first();
+        EXPECT_TRUE(QDir::isAbsolutePath(opened)) << opened.toStdString();
+        EXPECT_EQ(QFileInfo(opened), QFileInfo(written)) << opened.toStdString();
+        EXPECT_EQ(entries(opened), QStringList{TmallFolder});
+        EXPECT_EQ(entries(opened + u'/' + TmallFolder), mode.subfolders);
+    }
+    EXPECT_EQ(entries(saveRoot()), QStringList());
 }
 
 // The fetch gets the line as it stands; the site is recognised from the trimmed line.

@@ -203,6 +203,44 @@ TEST_F(ResultsTest, DeletedRowLeavesCaptionGap)
     EXPECT_FALSE(page.contains("NO.2"));
 }
 
+// After a deletion no row is chosen, wherever the deleted row stood: a second "删除该数据"
+// deletes nothing, and a row click without a new choice writes no page.
+class DeleteLeavesNoChoice : public ResultsTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(DeleteLeavesNoChoice, SecondDeleteChangesNothing)
+{
+    Tfrmvexa *w = window();
+    const QStringList captions{QStringLiteral("NO.1"), QStringLiteral("NO.2"), QStringLiteral("NO.3")};
+    addRows(captions, QStringLiteral("http://h/"));
+    clickRow(GetParam());
+    ASSERT_TRUE(QFile::remove(previewPath()));
+
+    w->N1->trigger();
+    pump(50);
+
+    QStringList left = captions;
+    left.removeAt(GetParam());
+    const auto listed = [w] {
+        QStringList shown;
+        for (int i = 0; i < w->RowCount(); ++i)
+            shown << w->Row(i)->text(0);
+        return shown;
+    };
+    ASSERT_EQ(listed(), left);
+    EXPECT_TRUE(w->lv1->selectedItems().isEmpty());
+    EXPECT_EQ(w->lv1->currentItem(), nullptr);
+
+    w->N1->trigger();
+    w->lv1Click(w->lv1);
+    pump(50);
+    EXPECT_EQ(listed(), left);
+    EXPECT_TRUE(w->lv1->selectedItems().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(previewPath()));
+    EXPECT_TRUE(dialogs->shown.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, DeleteLeavesNoChoice, ::testing::Values(0, 1, 2));
+
 TEST_F(ResultsTest, UnwritableWorkingDirectoryShowsCreateErrorAndKeepsBrowser)
 {
     Tfrmvexa *w = window();

@@ -207,6 +207,58 @@ TEST_F(SaveTest, RowDeletedWhileSavingIsSkipped)
     EXPECT_EQ(messages(), QStringList{QStringLiteral("批量采集完毕！")});
 }
 
+// Rows deleted through the context menu while the save handles messages after its first row.
+// The rows after a deleted one keep their turn: every row still listed is saved, whatever
+// was deleted before it.
+struct DeleteCase {
+    const char *label;
+    QStringList deleted;
+    QStringList files;
+};
+
+void PrintTo(const DeleteCase &c, std::ostream *os)
+{
+    *os << c.label;
+}
+
+class SaveWhileDeleting : public SaveTest, public ::testing::WithParamInterface<DeleteCase> {};
+
+TEST_P(SaveWhileDeleting, EveryRowStillListedIsSaved)
+{
+    const DeleteCase &c = GetParam();
+    Tfrmvexa *w = window();
+    for (int i = 1; i <= 4; ++i)
+        addRow(QStringLiteral("NO.%1").arg(i), at("/a.jpg"));
+    const QString target = saveRoot() + QStringLiteral("/网站采集");
+    bool duringSave = false;
+    QTimer::singleShot(0, w, [&] {
+        duringSave = filesIn(target) == QStringList{QStringLiteral("NO.1.jpg")};
+        for (const QString &caption : c.deleted) {
+            w->lv1->setCurrentItem(w->lv1->findItems(caption, Qt::MatchExactly).value(0));
+            w->N1->trigger();
+        }
+    });
+
+    click(w->btn4);
+
+    EXPECT_TRUE(duringSave);
+    EXPECT_EQ(w->RowCount(), 4 - c.deleted.size());
+    EXPECT_EQ(filesIn(target), c.files);
+    for (const QString &file : c.files)
+        EXPECT_EQ(read(target + u'/' + file), jpg) << file.toStdString();
+    EXPECT_TRUE(errors().isEmpty()) << errors().join(u'\n').toStdString();
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("批量采集完毕！")});
+    EXPECT_EQ(w->g1->MaxValue(), w->RowCount());
+    EXPECT_EQ(w->g1->Progress(), w->RowCount());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, SaveWhileDeleting,
+    ::testing::Values(DeleteCase{"SavedRow", {"NO.1"}, {"NO.1.jpg", "NO.2.jpg", "NO.3.jpg", "NO.4.jpg"}},
+                      DeleteCase{"SavedAndLaterRow", {"NO.1", "NO.3"}, {"NO.1.jpg", "NO.2.jpg", "NO.4.jpg"}},
+                      DeleteCase{"SavedAndNextRow", {"NO.1", "NO.2"}, {"NO.1.jpg", "NO.3.jpg", "NO.4.jpg"}}),
+    [](const auto &info) { return std::string(info.param.label); });
+
 TEST_F(SaveTest, ListEmptiedWhileSavingEndsQuietly)
 {
     Tfrmvexa *w = window();
