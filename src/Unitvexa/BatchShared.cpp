@@ -45,6 +45,9 @@ QString ProductFolder(const QString &saveRoot, const QString &folderName)
 
 void MakeProductFolders(const QString &productFolder, const QStringList &subfolders)
 {
+    // A title may hold a NUL, which no folder name can: the system would cut the path there.
+    if (productFolder.contains(QChar(0)))
+        return;
     if (QDir(productFolder).exists())
         return;
     QDir().mkpath(productFolder);

@@ -8,6 +8,16 @@
 namespace {
 QtDialogs g_qtDialogs;
 Dialogs *g_dialogs = &g_qtDialogs;
+
+// Page titles, paths and database texts reach these boxes. Left to guess, Qt takes text that
+// looks like markup for rich text and loads the local files it names as pictures.
+int execPlain(QMessageBox::Icon icon, const QString &title, const QString &text, QMessageBox::StandardButtons buttons,
+              QWidget *owner = nullptr)
+{
+    QMessageBox box(icon, title, text, buttons, owner);
+    box.setTextFormat(Qt::PlainText);
+    return box.exec();
+}
 } // namespace
 
 Dialogs &dialogs()
@@ -24,15 +34,14 @@ Dialogs *setDialogs(Dialogs *d)
 
 Dialogs::Result QtDialogs::messageBox(QWidget *owner, const QString &text, const QString &title, Buttons buttons)
 {
-    QMessageBox box(QMessageBox::NoIcon, title, text,
-                    buttons == OkCancel ? QMessageBox::Ok | QMessageBox::Cancel : QMessageBox::Ok, owner);
-    return box.exec() == QMessageBox::Ok ? Ok : Cancel;
+    const int pressed = execPlain(QMessageBox::NoIcon, title, text,
+                                  buttons == OkCancel ? QMessageBox::Ok | QMessageBox::Cancel : QMessageBox::Ok, owner);
+    return pressed == QMessageBox::Ok ? Ok : Cancel;
 }
 
 void QtDialogs::showMessage(const QString &text, const QString &applicationTitle)
 {
-    QMessageBox box(QMessageBox::NoIcon, applicationTitle, text, QMessageBox::Ok, QApplication::activeWindow());
-    box.exec();
+    execPlain(QMessageBox::NoIcon, applicationTitle, text, QMessageBox::Ok, QApplication::activeWindow());
 }
 
 QString QtDialogs::inputBox(const QString &caption, const QString &prompt, const QString &defaultText)
@@ -54,14 +63,12 @@ bool QtDialogs::selectDirectory(const QString &caption, QString &directory)
 
 void QtDialogs::errorBox(const QString &text, const QString &title)
 {
-    QMessageBox box(QMessageBox::Critical, title, text, QMessageBox::Ok, QApplication::activeWindow());
-    box.exec();
+    execPlain(QMessageBox::Critical, title, text, QMessageBox::Ok, QApplication::activeWindow());
 }
 
 void QtDialogs::styleErrorBox(const QString &text)
 {
-    QMessageBox box(QMessageBox::Critical, QString(), text, QMessageBox::Close);
-    box.exec();
+    execPlain(QMessageBox::Critical, QString(), text, QMessageBox::Close);
 }
 
 Dialogs::Result Inform(QWidget *owner, const QString &text, Dialogs::Buttons buttons)

@@ -6,6 +6,8 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <cerrno>
+
 const QString &TStringList::operator[](int i) const
 {
     if (i < 0 || i >= m_items.size())
@@ -108,6 +110,9 @@ void TStringList::SetDelimitedText(const QString &text, QChar delimiter, QChar q
 
 void TStringList::SaveToFile(const QString &path) const
 {
+    // The system reads a path only up to a NUL, so such a path would name another file.
+    if (path.contains(QChar(0)))
+        throw EFCreateError::CannotCreate(path, qt_error_string(EINVAL));
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
         throw EFCreateError::CannotCreate(path, f.errorString());

@@ -27,7 +27,7 @@ public:
     void SetDelimitedText(const QString &text, QChar delimiter = u',', QChar quote = u'"');
 
     // Writes the text form in the locale's codec, without a byte-order mark.
-    // Raises EFCreateError when the file cannot be created.
+    // Raises EFCreateError when the file cannot be created, as for a path holding a NUL.
     void SaveToFile(const QString &path) const;
 
     const QStringList &items() const { return m_items; }

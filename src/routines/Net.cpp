@@ -356,6 +356,9 @@ QString UrlGetStr(const QString &URL, bool ShowHeaders)
 
 bool DownloadFile(const QString &Source, const QString &Dest)
 {
+    // The system reads a path only up to a NUL, so such a path would name another file.
+    if (Dest.contains(QChar(0)))
+        return false;
     try {
         struct { CURL *curl; } easy{freshHandle()};
         QByteArray urlBytes;

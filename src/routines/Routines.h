@@ -33,7 +33,8 @@ QString SubString(const QString &html, const QString &Cstr_L, const QString &Cst
 
 // Downloads Source (http or https only) into Dest. True only for a complete transfer with a
 // status below 400; the file is written beside Dest and renamed over it on success, so a
-// failure leaves any earlier Dest untouched. The folder of Dest is not made.
+// failure leaves any earlier Dest untouched. The folder of Dest is not made. A Dest holding a
+// NUL fails.
 bool DownloadFile(const QString &Source, const QString &Dest);
 
 // The file's size as display text ("0B", "1,000B", "150K", "1.50M", "1.00G"; "-1B" for a

@@ -5,15 +5,22 @@
 
 #include "Unitsave.h"
 #include "Unitvexa.h"
+#include "platform/Dialogs.h"
 #include "platform/StringList.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMap>
+#include <QMessageBox>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTimer>
+
+#include <sys/inotify.h>
+#include <unistd.h>
 
 namespace
 {
@@ -82,6 +89,15 @@ class BatchTest : public MainWindowFixture
     }
 
     void serveFixture(const QString &path, const QString &name) { server->serve(path, fixture(name)); }
+
+    // A fixture page under another title.
+    void serveWithTitle(const QString &path, const QString &name, const QByteArray &title)
+    {
+        QByteArray page = fixture(name);
+        const int start = page.indexOf("<title>") + 7;
+        page.replace(start, page.indexOf("</title>") - start, title);
+        server->serve(path, page);
+    }
 
     QString url(const QString &pathAndQuery) const { return server->url(pathAndQuery); }
 
@@ -599,11 +615,8 @@ TEST_F(BatchTest, DotTitlesGetAFolderOfTheirOwn)
     const Case cases[] = {{".", "-"}, {" .. ", "--"}};
     QStringList lines;
     for (const Case &c : cases) {
-        QByteArray page = fixture(QStringLiteral("taobao.html"));
-        const int start = page.indexOf("<title>") + 7;
-        page.replace(start, page.indexOf("</title>") - start, c.title);
         const QString path = QStringLiteral("/tb/dots%1.htm").arg(lines.size());
-        server->serve(path, page);
+        serveWithTitle(path, QStringLiteral("taobao.html"), c.title);
         lines << url(path + QStringLiteral("?taobao.com"));
     }
     runMain(lines);
@@ -630,11 +643,8 @@ TEST_F(BatchTest, DotTitlesGetAFolderOfTheirOwn)
 // description document ends the batch with the file-creation error.
 TEST_F(BatchTest, UnmakeableFolderEndsTheDescriptionBatchAtTheDocument)
 {
-    QByteArray page = fixture(QStringLiteral("tmall.html"));
     const QByteArray longTitle = QString(120, QChar(0x8863)).toUtf8() + QString::fromUtf8("天猫").toUtf8();
-    const int start = page.indexOf("<title>") + 7;
-    page.replace(start, page.indexOf("</title>") - start, longTitle);
-    server->serve(QStringLiteral("/tm/long.htm"), page);
+    serveWithTitle(QStringLiteral("/tm/long.htm"), QStringLiteral("tmall.html"), longTitle);
 
     runDescriptions({url(QStringLiteral("/tm/long.htm")), jdItem()});
 
@@ -646,6 +656,140 @@ TEST_F(BatchTest, UnmakeableFolderEndsTheDescriptionBatchAtTheDocument)
     EXPECT_EQ(entries(saveRoot()), QStringList());
     EXPECT_EQ(server->requests().filter(QStringLiteral("/jd/")), QStringList());
     EXPECT_EQ(messages(), QStringList());
+}
+
+// Answers the next message boxes with the program's own dialogs; the script returns after.
+struct RealDialogs {
+    QtDialogs real;
+    Dialogs *scripted = setDialogs(&real);
+    ~RealDialogs() { setDialogs(scripted); }
+};
+
+// Tells whether anything opened or read one file since the watch began.
+class OpenWatch
+{
+  public:
+    explicit OpenWatch(const QString &file) : m_fd(inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    {
+        if (m_fd >= 0 && inotify_add_watch(m_fd, QFile::encodeName(file).constData(), IN_OPEN | IN_ACCESS) < 0) {
+            ::close(m_fd);
+            m_fd = -1;
+        }
+    }
+    ~OpenWatch()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    OpenWatch(const OpenWatch &) = delete;
+    OpenWatch &operator=(const OpenWatch &) = delete;
+    bool valid() const { return m_fd >= 0; }
+    bool touched() const
+    {
+        char events[4096];
+        return ::read(m_fd, events, sizeof events) > 0;
+    }
+
+  private:
+    int m_fd;
+};
+
+// The real error box shows a title's markup as the characters it is made of: nothing is
+// rendered, and the local file the markup names is never opened.
+TEST_F(BatchTest, MarkupInATitleIsShownAsTextByTheRealErrorBox)
+{
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(elsewhere.isValid());
+    const QString picture = elsewhere.filePath(QStringLiteral("p.png"));
+    {
+        QFile f(picture);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(TestHttpServer::generatedBytes(100));
+    }
+    OpenWatch watch(picture);
+    ASSERT_TRUE(watch.valid());
+    // Slashes written as character references survive the folder-name cleaning; the long tail
+    // makes the folder unmakeable, so the batch ends in the file-creation error.
+    const QString markup =
+        QStringLiteral("<b><img src=\"%1\">").arg(QString(picture).replace(u'/', QStringLiteral("&#47;")));
+    const QString title = markup + QString(120, QChar(0x8863)) + S("天猫");
+    serveWithTitle(QStringLiteral("/tm/markup.htm"), QStringLiteral("tmall.html"), title.toUtf8());
+
+    struct Seen {
+        QMessageBox::Icon icon;
+        Qt::TextFormat boxFormat, labelFormat;
+        QString text, label;
+    };
+    QList<Seen> seen;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        const auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+        seen.append({box->icon(), box->textFormat(), label ? label->textFormat() : Qt::AutoText, box->text(),
+                     label ? label->text() : QString()});
+        box->done(QMessageBox::Ok);
+    });
+    closer.start(20);
+    {
+        RealDialogs real;
+        runDescriptions({url(QStringLiteral("/tm/markup.htm"))});
+    }
+    closer.stop();
+
+    ASSERT_EQ(seen.size(), 1);
+    const QString path = saveRoot() + u'/' + title + u'/' + DescFile;
+    EXPECT_EQ(seen[0].icon, QMessageBox::Critical);
+    EXPECT_TRUE(seen[0].text.startsWith(QStringLiteral("Cannot create file \"") + path + QStringLiteral("\". ")))
+        << seen[0].text.toStdString();
+    EXPECT_EQ(seen[0].boxFormat, Qt::PlainText);
+    EXPECT_EQ(seen[0].labelFormat, Qt::PlainText);
+    EXPECT_EQ(seen[0].label, seen[0].text);
+    EXPECT_FALSE(watch.touched());
+    EXPECT_EQ(entries(saveRoot()), QStringList());
+}
+
+// A NUL in a title would cut the path where the system reads it, so the name before the NUL
+// would be written in the save root. Such a product folder is never made and nothing of the
+// product is written anywhere.
+TEST_F(BatchTest, NulInATitleWritesNothingOutsideTheProductFolder)
+{
+    const QString notes = saveRoot() + QStringLiteral("/notes.txt");
+    const QByteArray notesBytes = "the user's own notes\n";
+    {
+        QFile f(notes);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(notesBytes);
+    }
+    const QByteArray tail = QByteArray(1, '\0') + S("-淘宝网").toUtf8();
+    // One name taken by the user's file, one still free.
+    const QByteArray titles[] = {"notes.txt" + tail, "fresh.txt" + tail};
+    QStringList lines;
+    for (const QByteArray &title : titles) {
+        const QString path = QStringLiteral("/tb/nul%1.htm").arg(lines.size());
+        serveWithTitle(path, QStringLiteral("taobao.html"), title);
+        lines << url(path + QStringLiteral("?taobao.com"));
+    }
+
+    runMain(lines);
+    EXPECT_EQ(errors(), QStringList());
+    EXPECT_EQ(messages(), QStringList{S("批量主图采集完毕！")});
+    EXPECT_EQ(entries(saveRoot()), QStringList{QStringLiteral("notes.txt")});
+    EXPECT_EQ(bytesOf(notes), notesBytes);
+
+    for (int i = 0; i < lines.size(); ++i) {
+        SCOPED_TRACE(i);
+        dialogs->shown.clear();
+        runDescriptions({lines[i]});
+        const QString path = saveRoot() + u'/' + QString::fromUtf8(titles[i]) + u'/' + DescFile;
+        const QStringList shown = errors();
+        ASSERT_EQ(shown.size(), 1);
+        EXPECT_TRUE(shown[0].startsWith(QStringLiteral("Cannot create file \"") + path + QStringLiteral("\". ")));
+        EXPECT_EQ(messages(), QStringList());
+        EXPECT_EQ(entries(saveRoot()), QStringList{QStringLiteral("notes.txt")});
+        EXPECT_EQ(bytesOf(notes), notesBytes);
+    }
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "platform/Errors.h"
 #include "platform/StringList.h"
 #include "routines/Routines.h"
 #include "support/core/HttpServer.h"
@@ -462,6 +463,38 @@ TEST_F(Net, FailedDownloadLeavesTheEarlierFileIntact)
     EXPECT_FALSE(DownloadFile("http://[::1/x.jpg", path("keep.jpg")));
     EXPECT_FALSE(DownloadFile("", path("keep.jpg")));
     EXPECT_EQ(readAll(path("keep.jpg")), "earlier picture");
+}
+
+// The system reads a path only up to a NUL: such a path must not reach the file named by its
+// first part, whatever follows the NUL.
+TEST_F(Net, PathsHoldingANulAreRefusedByEveryWriter)
+{
+    write(path("notes.txt"), "my notes");
+    const QString nul(QChar(0));
+    const QString cases[] = {
+        path("notes.txt") + nul + QStringLiteral("-tail"), // an existing file would be replaced
+        path("fresh.jpg") + nul + QStringLiteral("-tail"), // a new file would appear
+        path("notes.txt") + nul,
+        path("sub") + nul + QStringLiteral("/1.jpg"),
+        nul + path("notes.txt"),
+    };
+    TStringList text;
+    text.Add(QStringLiteral("replaced"));
+    for (const QString &target : cases) {
+        SCOPED_TRACE(QString(target).replace(nul, QStringLiteral("\\0")).toStdString());
+        EXPECT_FALSE(DownloadFile(server.url("/bytes/100"), target));
+        try {
+            text.SaveToFile(target);
+            ADD_FAILURE() << "saved";
+        } catch (const EFCreateError &e) {
+            const QString start = QStringLiteral("Cannot create file \"%1\". ").arg(target);
+            EXPECT_TRUE(e.Message().startsWith(start));
+            EXPECT_GT(e.Message().size(), start.size()); // the system's reason follows
+        }
+        EXPECT_EQ(readAll(path("notes.txt")), "my notes");
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList{"notes.txt"});
+    }
 }
 
 TEST_F(Net, DownloadedFileGetsTheUsualModeOfNewFiles)
