@@ -108,10 +108,20 @@ void TStringList::SetDelimitedText(const QString &text, QChar delimiter, QChar q
 
 void TStringList::SaveToFile(const QString &path) const
 {
+    WriteFile(path, ToLocalCodec(Text()));
+}
+
+void TStringList::SaveToFile(const QString &path, const char *encoding) const
+{
+    QStringEncoder enc(encoding);
+    WriteFile(path, enc.encode(Text()));
+}
+
+void TStringList::WriteFile(const QString &path, const QByteArray &bytes)
+{
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
         throw EFCreateError::CannotCreate(path, f.errorString());
-    const QByteArray bytes = ToLocalCodec(Text());
     if (f.write(bytes) != bytes.size())
         throw EFCreateError::CannotCreate(path, f.errorString());
 }
