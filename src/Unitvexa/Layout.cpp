@@ -1,6 +1,7 @@
 #include "Unitvexa/Layout.h"
 
 #include "platform/Browser.h"
+#include "platform/Memo.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -80,7 +81,7 @@ QToolButton *Layout::speedButton(const QString &name, const QString &caption, co
 
 QPlainTextEdit *Layout::memo(const QString &name, QWidget *parent) const
 {
-    auto *m = new QPlainTextEdit(parent);
+    auto *m = new TMemo(parent);
     m->setObjectName(name);
     m->setLineWrapMode(QPlainTextEdit::NoWrap);
     m->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

@@ -61,6 +61,6 @@ void Tfrmvexa::lv1Click(QObject *)
     if (selected.isEmpty())
         return;
     const QString path = WorkFile(QStringLiteral("Preview.html"));
-    Preview::OnePicturePage(selected.first()->text(1)).SaveToFile(path);
+    Preview::OnePicturePage(selected.first()->text(1)).SaveToFile(path, Preview::OnePicturePageEncoding);
     showPreview(wb3, path);
 }

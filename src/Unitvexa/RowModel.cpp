@@ -1,7 +1,8 @@
 #include "Unitvexa.h"
 
+#include "platform/Memo.h"
+
 #include <QDir>
-#include <QTextDocument>
 
 QTreeWidgetItem *Tfrmvexa::AddRow(const QString &caption, const QString &address, const QString &info,
                                   const QString &source)
@@ -47,10 +48,6 @@ QString Tfrmvexa::WorkFile(const QString &name) const
 TStringList Tfrmvexa::MemoLines(const QPlainTextEdit *memo)
 {
     TStringList lines;
-    // toPlainText would turn non-breaking spaces into blanks and U+2028 into line breaks;
-    // only the paragraph separator between the widget's blocks is a line break of the memo.
-    QString text = memo->document()->toRawText();
-    text.replace(QChar(0x2029), QLatin1Char('\n'));
-    lines.SetText(text);
+    lines.SetText(TMemo::Text(memo));
     return lines;
 }

@@ -5,6 +5,7 @@
 #include "collect/website.h"
 #include "platform/Application.h"
 #include "platform/Dialogs.h"
+#include "platform/Memo.h"
 #include "platform/Text.h"
 #include "routines/Routines.h"
 
@@ -118,7 +119,7 @@ void Tfrmvexa::btn8Click(QObject *)
     }
 
     // 11. Memo.
-    mmoweb->setPlainText(strjiequ.Text());
+    TMemo::SetText(mmoweb, strjiequ.Text());
 
     // 12. Addresses: the memo's lines as they stand when each is read.
     LiveMemoLines memoLines(mmoweb);

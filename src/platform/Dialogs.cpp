@@ -3,7 +3,10 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QLabel>
 #include <QMessageBox>
+#include <QStandardPaths>
+#include <QVBoxLayout>
 
 namespace {
 QtDialogs g_qtDialogs;
@@ -54,10 +57,23 @@ QString QtDialogs::inputBox(const QString &caption, const QString &prompt, const
 
 bool QtDialogs::selectDirectory(const QString &caption, QString &directory)
 {
-    const QString dir = QFileDialog::getExistingDirectory(QApplication::activeWindow(), caption, QString());
-    if (dir.isEmpty())
+    // The folder browser shows its caption above the folder tree and starts at the desktop.
+    // Qt's own file dialog, set into a box under the caption: a native one would show the
+    // caption as its window title only.
+    QDialog box(QApplication::activeWindow());
+    box.setWindowTitle(caption);
+    auto *layout = new QVBoxLayout(&box);
+    layout->addWidget(new QLabel(caption, &box));
+    auto *browser = new QFileDialog(&box, caption, QStandardPaths::writableLocation(QStandardPaths::DesktopLocation));
+    browser->setWindowFlags(Qt::Widget);
+    browser->setOption(QFileDialog::DontUseNativeDialog);
+    browser->setFileMode(QFileDialog::Directory);
+    browser->setOption(QFileDialog::ShowDirsOnly);
+    layout->addWidget(browser);
+    QObject::connect(browser, &QDialog::finished, &box, &QDialog::done);
+    if (box.exec() != QDialog::Accepted || browser->selectedFiles().value(0).isEmpty())
         return false;
-    directory = dir;
+    directory = browser->selectedFiles().value(0);
     return true;
 }
 

@@ -110,13 +110,23 @@ void TStringList::SetDelimitedText(const QString &text, QChar delimiter, QChar q
 
 void TStringList::SaveToFile(const QString &path) const
 {
+    WriteFile(path, ToLocalCodec(Text()));
+}
+
+void TStringList::SaveToFile(const QString &path, const char *encoding) const
+{
+    QStringEncoder enc(encoding);
+    WriteFile(path, enc.encode(Text()));
+}
+
+void TStringList::WriteFile(const QString &path, const QByteArray &bytes)
+{
     // The system reads a path only up to a NUL, so such a path would name another file.
     if (path.contains(QChar(0)))
         throw EFCreateError::CannotCreate(path, qt_error_string(EINVAL));
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
         throw EFCreateError::CannotCreate(path, f.errorString());
-    const QByteArray bytes = ToLocalCodec(Text());
     if (f.write(bytes) != bytes.size())
         throw EFCreateError::CannotCreate(path, f.errorString());
 }

@@ -29,10 +29,14 @@ public:
     // Writes the text form in the locale's codec, without a byte-order mark.
     // Raises EFCreateError when the file cannot be created, as for a path holding a NUL.
     void SaveToFile(const QString &path) const;
+    // The same in the named character set (a name QStringEncoder knows).
+    void SaveToFile(const QString &path, const char *encoding) const;
 
     const QStringList &items() const { return m_items; }
 
 private:
+    static void WriteFile(const QString &path, const QByteArray &bytes);
+
     QStringList m_items;
 };
 

@@ -7,8 +7,8 @@
 
 // Writers of the pages that show the result list's pictures in the preview browsers.
 // Rows in, lines out: the handlers save the lines as "Preview.html" (TStringList::SaveToFile,
-// CR LF after each line, the locale's codec, no byte-order mark). Addresses and captions go
-// into the pages exactly as the rows hold them; nothing is escaped.
+// CR LF after each line, the locale's codec unless a page names its own, no byte-order mark).
+// Addresses and captions go into the pages exactly as the rows hold them; nothing is escaped.
 namespace Preview {
 
 struct Row {
@@ -37,7 +37,11 @@ TStringList ParsedThumbnailPage(const QList<Row> &rows, const QString &heightTex
 QString NaturalSizeLine(const QString &address);
 TStringList NaturalSizePage(const QList<Row> &rows);
 
-// The one-picture page of a row: a single line, the picture 350 pixels wide.
+// The one-picture page of a row: a single line, the picture 350 pixels wide. It declares
+// GB2312, so it is saved in that character set (GB18030, its superset, which leaves no
+// character of an address behind) rather than the locale's: the browser then reads back the
+// address the row holds.
 TStringList OnePicturePage(const QString &address);
+inline constexpr const char *OnePicturePageEncoding = "GB18030";
 
 } // namespace Preview

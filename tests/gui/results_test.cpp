@@ -1,6 +1,7 @@
 // The result list's previews (thumbnails, natural size, one picture) and deleting a row.
 #include "support/gui/MainWindowFixture.h"
 
+#include "GeneralPages.h"
 #include "Unitvexa.h"
 #include "preview/Preview.h"
 
@@ -8,7 +9,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTest>
+#include <QWebEnginePage>
+#include <QWebEngineScript>
 #include <QWebEngineView>
+#include <memory>
 
 namespace {
 
@@ -171,6 +175,32 @@ TEST_F(ResultsTest, RowClickWritesOnePicturePageForWb3Only)
     EXPECT_EQ(w->wb2->LocationURL(), wb2Before);
     EXPECT_EQ(w->pgc2->currentWidget(), w->ts3);
     EXPECT_EQ(w->g1->Progress(), 1);
+}
+
+// The browser reads the page in the character set it declares, so an address with Chinese
+// characters reaches the server as the row holds it, in UTF-8 percent-encoding.
+TEST_F(ResultsTest, RowClickShowsPictureWhoseAddressHoldsChinese)
+{
+    Tfrmvexa *w = window();
+    server->serve(QStringLiteral("/图/猫.png"), GeneralPages::Picture("PNG", 0, Qt::darkGreen), "image/png");
+    w->AddRow(QStringLiteral("NO.1"), server->url(QStringLiteral("/图/猫.png")), QStringLiteral("图片"),
+              QStringLiteral("图片"));
+
+    clickRow(0);
+
+    const QString sent = QStringLiteral("/%E5%9B%BE/%E7%8C%AB.png");
+    EXPECT_TRUE(waitFor([&] { return server->requests().contains(sent); })) << server->requests().join(u' ').toStdString();
+    EXPECT_EQ(shownFile(w->wb3), previewPath());
+    EXPECT_EQ(w->wb3->ImageItem(0).src, server->url(sent));
+    // The picture arrived and is shown at its natural width.
+    const auto shownWidth = std::make_shared<int>(0);
+    EXPECT_TRUE(waitFor([&] {
+        w->wb3->view()->page()->runJavaScript(QStringLiteral("document.images[0].naturalWidth"),
+                                              QWebEngineScript::ApplicationWorld,
+                                              [shownWidth](const QVariant &v) { *shownWidth = v.toInt(); });
+        pump(50);
+        return *shownWidth == 48;
+    })) << *shownWidth;
 }
 
 TEST_F(ResultsTest, NoSelectionMeansNoPageAndNoDeletion)

@@ -324,6 +324,27 @@ TEST_F(WebsiteTest, RowsSaveTheServedBytes)
     EXPECT_EQ(QDir(saveRoot() + QStringLiteral("/站点图片")).entryList(QDir::Files).size(), 1);
 }
 
+// Characters that Qt's text document takes for block ends stay inside their memo line: the
+// candidate is one line and one row, through the run and through a correction of its memo.
+TEST_F(WebsiteTest, CandidateHoldingABlockEndOfTheTextDocumentStaysOneLine)
+{
+    for (const char16_t c : {u'\u2029', u'\uFDD0', u'\uFDD1'}) {
+        const QString candidate = QStringLiteral("images/a") + QChar(c) + QStringLiteral("b.jpg");
+        server->serve(QStringLiteral("/site/index.html"),
+                      "<html><body><img src=\"" + candidate.toUtf8() + "\"></body></html>");
+        const QList<Row> expected{
+            {QStringLiteral("NO.1"), QStringLiteral("http://") + host() + QStringLiteral("/site/") + candidate}};
+        start(server->url(QStringLiteral("/site/index.html")));
+        EXPECT_EQ(memoLines(), QStringList{candidate}) << int(c);
+        expectRows(expected);
+
+        w()->pgc2->setCurrentWidget(w()->tsjiucuo);
+        click(w()->btn16);
+        EXPECT_EQ(memoLines(), QStringList{candidate}) << int(c);
+        expectRows(expected);
+    }
+}
+
 // Address correction: every line longer than 5 characters, untrimmed, duplicates included,
 // ".com" or ".cn" absolute, anything else under the base address exactly as typed.
 const QString kLines = QStringLiteral("12345\n123456\nimg.a.net/x.jpg\ndup/pic.jpg\ndup/pic.jpg\n lead/pic.jpg\n"

@@ -13,7 +13,9 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QDialogButtonBox>
 #include <QEventLoop>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QThread>
@@ -24,6 +26,8 @@
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
 #include <QTest>
 
 namespace {
@@ -603,6 +607,55 @@ TEST_F(WindowTest, ChoosingTheSaveRootReplacesItAndCancelKeepsIt)
     EXPECT_EQ(frmsave->edtdir->text(), QStringLiteral("/data/pictures"));
     EXPECT_EQ(dialogs->texts(QStringLiteral("directory")),
               QStringList(2, QStringLiteral("请选择要保存的位置！")));
+}
+
+// The real folder browser: it starts at the desktop folder (here one the user's folder
+// settings name) and shows its caption above the folder tree; Cancel keeps the save root.
+TEST_F(WindowTest, FolderBrowserStartsAtTheDesktopUnderItsCaption)
+{
+    QTemporaryDir config;
+    const QString desktop = QDir(config.path()).filePath(QStringLiteral("桌面"));
+    ASSERT_TRUE(QDir().mkpath(desktop));
+    QFile userDirs(QDir(config.path()).filePath(QStringLiteral("user-dirs.dirs")));
+    ASSERT_TRUE(userDirs.open(QIODevice::WriteOnly));
+    userDirs.write("XDG_DESKTOP_DIR=\"" + desktop.toUtf8() + "\"\n");
+    userDirs.close();
+    const QByteArray configBefore = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+    Dialogs *scripted = setDialogs(nullptr);
+
+    const QString caption = QStringLiteral("请选择要保存的位置！");
+    QString title, shownAt;
+    bool captionAboveTree = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget *box = QApplication::activeModalWidget();
+        auto *browser = qobject_cast<QFileDialog *>(box);
+        if (!browser && box)
+            browser = box->findChild<QFileDialog *>();
+        if (!browser || !box->isVisible())
+            return;
+        poll.stop();
+        title = box->windowTitle();
+        shownAt = browser->directory().absolutePath();
+        // The caption stands above the whole browser, and so above its folder tree.
+        const int browserTop = browser->mapTo(box, QPoint(0, 0)).y();
+        for (const QLabel *label : box->findChildren<QLabel *>())
+            captionAboveTree |= label->text() == caption && label->isVisible() &&
+                                label->mapTo(box, QPoint(0, label->height())).y() <= browserTop;
+        browser->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Cancel)->click();
+    });
+    poll.start(20);
+    click(window()->btn17);
+    QTest::mouseClick(frmsave->lbl3, Qt::LeftButton);
+
+    setDialogs(scripted);
+    qputenv("XDG_CONFIG_HOME", configBefore);
+    EXPECT_EQ(title, caption);
+    EXPECT_EQ(shownAt, desktop);
+    EXPECT_TRUE(captionAboveTree);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(frmsave->edtdir->text(), saveRoot());
 }
 
 TEST_F(WindowTest, HomeButtonOpensTheMakersHomePage)

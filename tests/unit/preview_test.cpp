@@ -115,12 +115,31 @@ TEST(NaturalSize, EmptyListGivesZeroByteFile)
     EXPECT_EQ(bytesOf(Preview::NaturalSizePage({})), QByteArray());
 }
 
-TEST(OnePicture, SingleLineDeclaringGb2312)
+// The page is saved in the character set it declares, whatever the locale's codec is.
+TEST(OnePicture, SingleLineDeclaringGb2312InItsOwnBytes)
 {
-    EXPECT_EQ(bytesOf(Preview::OnePicturePage(QStringLiteral("http://h/a.jpg"))),
-              QByteArray(R"(<!DOCTYPE HTML PUBLIC "-//W3C//DTD HTML 4.01 Transitional//EN"><html><head>)"
-                         R"(<meta charset="GB2312"></head><body><img src="http://h/a.jpg" width="350"/></body></html>)"
-                         "\r\n"));
+    struct Case {
+        QString address;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        {QStringLiteral("http://h/a.jpg"), "http://h/a.jpg"},
+        {QStringLiteral("http://h/图/猫.jpg?名=值"), "http://h/\xCD\xBC/\xC3\xA8.jpg?\xC3\xFB=\xD6\xB5"},
+        // Beyond GB2312 and GBK: GB18030's four-byte form.
+        {QStringLiteral("http://h/\U0001F600.jpg"), "http://h/\x94\x39\xFC\x36.jpg"},
+    };
+    for (const Case &c : cases) {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Preview.html"));
+        Preview::OnePicturePage(c.address).SaveToFile(path, Preview::OnePicturePageEncoding);
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(),
+                  QByteArray(R"(<!DOCTYPE HTML PUBLIC "-//W3C//DTD HTML 4.01 Transitional//EN"><html><head>)"
+                             R"(<meta charset="GB2312"></head><body><img src=")")
+                      + c.bytes + R"(" width="350"/></body></html>)" + "\r\n")
+            << c.address.toStdString();
+    }
 }
 
 } // namespace

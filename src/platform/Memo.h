@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QPlainTextEdit>
+
+// A memo (TMemo): its lines end only at CR, LF or CR LF. Qt's text document also ends a block
+// at U+2029, U+FDD0 and U+FDD1, so these go into the document as a U+FFFD that carries the
+// character it stands for, and come back out as that character.
+class TMemo : public QPlainTextEdit
+{
+  public:
+    using QPlainTextEdit::QPlainTextEdit;
+
+    // Replaces the memo's text, as setPlainText does.
+    static void SetText(QPlainTextEdit *memo, const QString &text);
+    // The memo's text, its lines joined by LF, every stand-in read back as its character.
+    static QString Text(const QPlainTextEdit *memo);
+
+  protected:
+    // Pasted or dropped text keeps those characters inside its lines too.
+    void insertFromMimeData(const QMimeData *source) override;
+};
