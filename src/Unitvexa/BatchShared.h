@@ -27,8 +27,8 @@ QString ProductFolder(const QString &saveRoot, const QString &folderName);
 // already (then nothing is made, even a missing subfolder). Failures are not reported.
 void MakeProductFolders(const QString &productFolder, const QStringList &subfolders);
 
-// The step a de-duplication walk takes after every comparison that finds two items different:
-// pending window messages are handled once a frame (Application::FrameMessages).
+// The step a de-duplication takes after each item it examines: pending window messages are
+// handled once a frame (Application::FrameMessages).
 std::function<void()> ResponsiveStep();
 
 // Downloads the items of a list, numbered from 0, into folderPrefix + n + extension. Each item

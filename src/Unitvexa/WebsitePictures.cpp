@@ -131,7 +131,7 @@ void Tfrmvexa::btn8Click(QObject *)
         Application::ProcessMessages();
     }
 
-    // 13. De-duplication, window messages handled after comparisons that differ, once a frame.
+    // 13. De-duplication, window messages handled after each address, once a frame.
     RemoveDuplicates(strwangzhi, Application::FrameMessages::Stepper());
 
     // 14. Rows, numbered by position; short addresses leave a gap.

@@ -29,42 +29,29 @@ TStringList CleanPictureAddresses(const QString &blocksText)
 
 namespace {
 
-// Returns the indexes to keep, in order.
-QList<qsizetype> firstOccurrences(const QStringList &items, const std::function<void()> &onDifferent)
+// Returns the indexes to keep, in order. Equal texts are exactly equal ones, as CompareStr
+// finds them.
+QList<qsizetype> firstOccurrences(const QStringList &items, const std::function<void()> &step)
 {
     QList<qsizetype> keep;
-    if (!onDifferent) {
-        QSet<QString> seen;
-        seen.reserve(items.size());
-        for (qsizetype i = 0; i < items.size(); ++i)
-            if (!seen.contains(items[i])) {
-                seen.insert(items[i]);
-                keep.append(i);
-            }
-        return keep;
-    }
-    // The walk from the last item back, comparing with every earlier item until one equals.
-    QList<bool> removed(items.size(), false);
-    for (qsizetype i = items.size() - 1; i >= 1; --i) {
-        for (qsizetype j = i - 1; j >= 0; --j) {
-            if (CompareStr(items[i], items[j]) == 0) {
-                removed[i] = true;
-                break;
-            }
-            onDifferent();
-        }
-    }
-    for (qsizetype i = 0; i < items.size(); ++i)
-        if (!removed[i])
+    QSet<QString> seen;
+    seen.reserve(items.size());
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        const qsizetype before = seen.size();
+        seen.insert(items[i]);
+        if (seen.size() != before)
             keep.append(i);
+        if (step)
+            step();
+    }
     return keep;
 }
 
 } // namespace
 
-void RemoveDuplicates(QStringList &list, const std::function<void()> &onDifferent)
+void RemoveDuplicates(QStringList &list, const std::function<void()> &step)
 {
-    const QList<qsizetype> keep = firstOccurrences(list, onDifferent);
+    const QList<qsizetype> keep = firstOccurrences(list, step);
     if (keep.size() == list.size())
         return;
     QStringList out;
@@ -74,10 +61,10 @@ void RemoveDuplicates(QStringList &list, const std::function<void()> &onDifferen
     list = std::move(out);
 }
 
-void RemoveDuplicates(TStringList &list, const std::function<void()> &onDifferent)
+void RemoveDuplicates(TStringList &list, const std::function<void()> &step)
 {
     QStringList items = list.items();
-    RemoveDuplicates(items, onDifferent);
+    RemoveDuplicates(items, step);
     if (items.size() == list.Count())
         return;
     list.Clear();

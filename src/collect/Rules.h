@@ -16,12 +16,11 @@ QString PageText(const QString &fetched);
 // "400x400.jpg" -> "jpg", "60x60.jpg" -> "jpg") in order, then split into items at line breaks.
 TStringList CleanPictureAddresses(const QString &blocksText);
 
-// Keeps each text only at its first occurrence (exact comparison), order kept. When
-// onDifferent is given, the walk compares items one by one from the last backwards and calls
-// it after every comparison that finds two items different (the modes that keep the window
-// responsive pass a message-processing step); without it the outcome is the same, faster.
-void RemoveDuplicates(TStringList &list, const std::function<void()> &onDifferent = {});
-void RemoveDuplicates(QStringList &list, const std::function<void()> &onDifferent = {});
+// Keeps each text only at its first occurrence (exact comparison), order kept, in one pass
+// with a hash set of the texts seen. When step is given it is called after each item examined
+// (the modes that keep the window responsive pass a message-processing step).
+void RemoveDuplicates(TStringList &list, const std::function<void()> &step = {});
+void RemoveDuplicates(QStringList &list, const std::function<void()> &step = {});
 
 // Every "n5" becomes "imgzone".
 QString JdRewrite(const QString &address);

@@ -3,7 +3,11 @@
 #include "support/gui/MainWindowFixture.h"
 
 #include "Unitvexa.h"
+#include "Unitvexa/BatchShared.h"
+#include "collect/Rules.h"
+#include "platform/Application.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTimer>
@@ -422,6 +426,34 @@ TEST_F(WebsiteTest, CorrectionAfterARunRowsEveryLine)
     EXPECT_EQ(r[6].address, QStringLiteral("http://") + host() + QStringLiteral("/news/cdn.example.net/p/c.jpg"));
     EXPECT_EQ(r[8].caption, QStringLiteral("NO.9"));
     EXPECT_EQ(messages(), (QStringList{kDone, kCorrected}));
+}
+
+// The step website pictures and the batch modes give the de-duplication handles a message
+// that is waiting when it starts, whatever the list holds.
+TEST(Deduplication, ModesStepHandlesWaitingMessages)
+{
+    struct Case {
+        QStringList in, out;
+    };
+    const Case cases[] = {
+        {{"a", "b", "c", "d"}, {"a", "b", "c", "d"}},
+        {QStringList(1000, QStringLiteral("http://h/p.jpg")), {QStringLiteral("http://h/p.jpg")}},
+    };
+    const std::function<std::function<void()>()> modeSteps[] = {
+        [] { return Application::FrameMessages::Stepper(); }, // website pictures
+        [] { return batch::ResponsiveStep(); },               // both batch modes
+    };
+    for (const auto &modeStep : modeSteps) {
+        for (const Case &c : cases) {
+            bool handled = false;
+            QTimer::singleShot(0, [&] { handled = true; });
+            QStringList list = c.in;
+            RemoveDuplicates(list, modeStep());
+            EXPECT_TRUE(handled) << c.in.size();
+            EXPECT_EQ(list, c.out);
+            QCoreApplication::processEvents(); // no timer left for the next case
+        }
+    }
 }
 
 } // namespace

@@ -105,7 +105,7 @@ TEST(AddressCleanUp, SchemesSizesAndPlainText)
         EXPECT_EQ(CleanPictureAddresses(QString::fromUtf8(c.text)).items(), c.items) << c.text;
 }
 
-TEST(Deduplication, KeepsTheFirstOfEqualTexts)
+TEST(Deduplication, KeepsTheFirstOfEqualTextsWithOrWithoutAStep)
 {
     struct Case {
         QStringList in, out;
@@ -113,30 +113,30 @@ TEST(Deduplication, KeepsTheFirstOfEqualTexts)
     const Case cases[] = {
         {{"p", "q", "p", "r", "q"}, {"p", "q", "r"}},
         {{"P", "p"}, {"P", "p"}},
+        {{"Ab", "aB", "AB", "ab", "aB", "Ab"}, {"Ab", "aB", "AB", "ab"}},
         {{"", "a", "", "a ", ""}, {"", "a", "a "}},
+        {{"", "", ""}, {""}},
+        {{"x", "x", "x", "x"}, {"x"}},
+        {{"a", "b", "c", "a", "b", "c", "c", "b", "a"}, {"a", "b", "c"}},
+        {{"a", "b", "b", "a", "d", "a", "c", "d"}, {"a", "b", "d", "c"}},
+        {{U("\u00e9"), U("e\u0301"), U("\u00e9")}, {U("\u00e9"), U("e\u0301")}}, // no normalising
+        {{U("\U0001F600"), U("\U0001F601"), U("\U0001F600")}, {U("\U0001F600"), U("\U0001F601")}},
+        {{"a"}, {"a"}},
         {{}, {}},
     };
     for (const Case &c : cases) {
-        QStringList fast = c.in;
-        RemoveDuplicates(fast);
-        EXPECT_EQ(fast, c.out) << c.in.join('|').toStdString();
-        TStringList walked;
+        const std::string name = c.in.join('|').toStdString();
+        QStringList plain = c.in;
+        RemoveDuplicates(plain);
+        EXPECT_EQ(plain, c.out) << name;
+        TStringList stepped;
         for (const QString &s : c.in)
-            walked.Add(s);
-        int calls = 0;
-        RemoveDuplicates(walked, [&] { ++calls; });
-        EXPECT_EQ(walked.items(), c.out) << c.in.join('|').toStdString();
+            stepped.Add(s);
+        qsizetype steps = 0;
+        RemoveDuplicates(stepped, [&] { ++steps; });
+        EXPECT_EQ(stepped.items(), c.out) << name;
+        EXPECT_EQ(steps, c.in.size()) << name; // once for every item examined
     }
-}
-
-TEST(Deduplication, WalkCallsBackAfterEveryComparisonOfDifferentItems)
-{
-    // From the last item back: q~r, q~p, q=q | r~p, r~q, r~p | p~q, p=p | q~p
-    QStringList list{"p", "q", "p", "r", "q"};
-    int calls = 0;
-    RemoveDuplicates(list, [&] { ++calls; });
-    EXPECT_EQ(calls, 7);
-    EXPECT_EQ(list, (QStringList{"p", "q", "r"}));
 }
 
 TEST(JdRewrite, EveryN5BecomesImgzone)
