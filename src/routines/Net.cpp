@@ -8,12 +8,13 @@
 #include <QStringDecoder>
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
+#include <cctype>
 #include <filesystem>
 #include <mutex>
 #include <optional>
-#include <cctype>
 
 namespace NetLimits {
 int connectTimeoutSeconds = 30;
@@ -122,9 +123,8 @@ std::optional<QStringDecoder> decoderFor(QByteArrayView label)
         return std::nullopt;
     static const QByteArrayView chinese[] = {"gbk", "gb2312", "gb_2312", "gb_2312-80", "x-gbk", "cp936",
                                              "csgb2312", "gb18030"};
-    for (QByteArrayView alias : chinese)
-        if (name == alias)
-            name = "GB18030";
+    if (std::find(std::begin(chinese), std::end(chinese), name) != std::end(chinese))
+        name = "GB18030";
     QStringDecoder decoder(name.constData());
     if (!decoder.isValid())
         return std::nullopt;
