@@ -157,30 +157,64 @@ std::optional<QStringDecoder> charsetIn(QByteArrayView text)
     return std::nullopt;
 }
 
-// A <meta charset> or http-equiv declaration among the first bytes of a page.
-std::optional<QStringDecoder> declaredInPage(QByteArrayView head)
+// A <meta charset> or http-equiv declaration among the first bytes of a page. Only a tag that
+// ends within those bytes counts; one left open counts only when the body itself ends there.
+std::optional<QStringDecoder> declaredInPage(QByteArrayView head, bool bodyEndsHere)
 {
     const QByteArray lower = head.toByteArray().toLower();
     for (qsizetype at = lower.indexOf("<meta"); at >= 0; at = lower.indexOf("<meta", at + 5)) {
         qsizetype close = lower.indexOf('>', at);
-        if (close < 0)
+        if (close < 0) {
+            if (!bodyEndsHere)
+                break;
             close = lower.size();
+        }
         if (auto decoder = charsetIn(QByteArrayView(lower).sliced(at, close - at)))
             return decoder;
     }
     return std::nullopt;
 }
 
+// Where a body may be cut so that the decoder is between characters, with no sequence open:
+// after a byte that can never be part of a multi-byte sequence in the character set.
+enum class CutAfter {
+    AnyByte,   // one byte, one character
+    Ascii,     // UTF-8: bytes below 0x80
+    Controls,  // ASCII-based multi-byte sets: 0x00-0x2F is never a lead or trail byte
+    Nowhere,   // UTF-16/32, sets that shift state, sets not known here: decoded in one call
+};
+
+CutAfter cutsFor(const QStringDecoder &decoder)
+{
+    const QByteArray name = QByteArray(decoder.name()).toLower();
+    if (name == "utf-8" || name == "locale") // the locale's codec is UTF-8 on this platform
+        return CutAfter::Ascii;
+    if (name == "iso-8859-1" || name == "us-ascii")
+        return CutAfter::AnyByte;
+    static const QByteArrayView ascii[] = {"gb18030", "gbk", "big5", "big5-hkscs", "shift_jis", "windows-31j",
+                                           "euc-jp", "euc-kr", "ksc_5601", "macintosh", "cesu-8"};
+    if (std::find(std::begin(ascii), std::end(ascii), name) != std::end(ascii) || name.startsWith("windows-")
+        || name.startsWith("iso-8859-") || name.startsWith("koi8-"))
+        return CutAfter::Controls;
+    return CutAfter::Nowhere;
+}
+
 // Decodes the body as it arrives, so a large page is held once as bytes-in-flight and once
 // as text, never as a full byte copy plus the text. The character set is the one the response
 // declares, else the one the page declares near its top, else the locale's codec; the first
 // bytes wait until the page's own declaration has been looked for.
+//
+// The decoder is only ever handed bytes that end between characters: a sequence left open by
+// one call and broken by the next loses a byte in the decoder, so the same body would give
+// different text depending on how the network split it. The bytes after the last safe cut wait
+// for the next piece.
 struct PageSink {
     static constexpr qsizetype kDeclarationWindow = 4096;
 
     CURL *curl = nullptr;
     std::optional<QStringDecoder> decoder;
-    QByteArray head;
+    CutAfter cuts = CutAfter::Nowhere;
+    QByteArray held; // the first bytes until the decoder is chosen, then the bytes after the last cut
     QString text;
     qint64 received = 0;
     bool tooLong = false;
@@ -199,12 +233,12 @@ struct PageSink {
             sink->start();
         const QByteArrayView piece(data, qsizetype(n));
         if (!sink->decoder) {
-            sink->head.append(piece);
-            if (sink->head.size() >= kDeclarationWindow)
-                sink->settle();
+            sink->held.append(piece);
+            if (sink->held.size() > kDeclarationWindow)
+                sink->settle(false);
             return n;
         }
-        sink->text.append(sink->decoder->decode(piece));
+        sink->feed(piece);
         return n;
     }
 
@@ -217,20 +251,89 @@ struct PageSink {
             text.reserve(qsizetype(length));
         const char *type = nullptr;
         if (curl_easy_getinfo(curl, CURLINFO_CONTENT_TYPE, &type) == CURLE_OK && type)
-            decoder = charsetIn(type);
+            choose(charsetIn(type));
     }
 
-    // Chooses the decoder from the bytes held so far and decodes them.
-    void settle()
+    void choose(std::optional<QStringDecoder> chosen)
+    {
+        decoder = std::move(chosen);
+        if (decoder)
+            cuts = cutsFor(*decoder);
+    }
+
+    // The end of the last byte in the piece after which the body may be cut; 0 when none.
+    qsizetype lastCut(QByteArrayView piece) const
+    {
+        for (qsizetype i = piece.size(); i > 0; --i) {
+            const uchar byte = uchar(piece[i - 1]);
+            switch (cuts) {
+            case CutAfter::AnyByte:
+                return i;
+            case CutAfter::Ascii:
+                if (byte < 0x80)
+                    return i;
+                break;
+            case CutAfter::Controls:
+                if (byte < 0x30)
+                    return i;
+                break;
+            case CutAfter::Nowhere:
+                return 0;
+            }
+        }
+        return 0;
+    }
+
+    void feed(QByteArrayView piece)
+    {
+        const qsizetype cut = lastCut(piece);
+        if (cut == 0) {
+            held.append(piece);
+            return;
+        }
+        if (held.isEmpty()) {
+            text.append(decoder->decode(piece.first(cut)));
+        } else {
+            held.append(piece.first(cut));
+            text.append(decoder->decode(held));
+            held.clear();
+        }
+        held.append(piece.sliced(cut));
+    }
+
+    // Chooses the decoder from the first bytes, when the response named none, and decodes them.
+    void settle(bool bodyEnded)
     {
         if (decoder)
             return;
-        decoder = declaredInPage(head);
+        choose(declaredInPage(QByteArrayView(held).first(std::min(held.size(), kDeclarationWindow)),
+                              bodyEnded && held.size() <= kDeclarationWindow));
         if (!decoder)
-            decoder.emplace(QStringConverter::System);
-        text.append(decoder->decode(head));
-        head.clear();
-        head.squeeze();
+            choose(QStringDecoder(QStringConverter::System));
+        QByteArray first;
+        first.swap(held);
+        feed(first);
+    }
+
+    // Decodes what is still held. A body that stops inside a sequence ends in U+FFFD, as a
+    // sequence broken anywhere else in it shows: a line break after it breaks it in the same
+    // call and is taken off again.
+    void finish()
+    {
+        settle(true);
+        if (held.isEmpty())
+            return;
+        if (cuts == CutAfter::Nowhere) {
+            QStringDecoder whole(decoder->name(), QStringConverter::Flag::Stateless);
+            text.append(whole.isValid() ? whole.decode(held) : decoder->decode(held));
+        } else {
+            held.append('\n');
+            QString rest = decoder->decode(held);
+            if (rest.endsWith(u'\n'))
+                rest.chop(1);
+            text.append(rest);
+        }
+        held.clear();
     }
 };
 
@@ -345,7 +448,7 @@ QString UrlGetStr(const QString &URL, bool ShowHeaders)
         const CURLcode result = curl_easy_perform(easy.curl);
         if (body.tooLong || result == CURLE_FILESIZE_EXCEEDED)
             return QString();
-        body.settle();
+        body.finish();
         if (ShowHeaders && !headers.block.isEmpty())
             return FromLocalCodec(headers.block) + body.text;
         return std::move(body.text);

@@ -238,6 +238,59 @@ TEST_F(Net, PageDeclarationIsFoundAcrossReadsAndTheRestDecodedWhole)
     EXPECT_EQ(UrlGetStr(server.url("/late.html"), false), late);
 }
 
+TEST_F(Net, TextDoesNotDependOnHowTheBodyIsSplit)
+{
+    const QChar bad = QChar::ReplacementCharacter;
+    const QString treasure = QString::fromUtf8("宝");
+    const QByteArray treasureGbk = "\xB1\xA6";
+    const QByteArray meta = "<meta charset=gbk>";
+    struct Case {
+        const char *why;
+        QByteArray contentType;
+        QList<QByteArray> pieces; // as the network might split the body
+        QString expected;
+    };
+    const QByteArray padToWindowEnd(4096 - meta.size(), 'x');
+    const Case cases[] = {
+        {"utf-8: a broken byte before markup", "text/html; charset=utf-8", {"\xC3", "<b>ok</b>"},
+         bad + QStringLiteral("<b>ok</b>")},
+        {"utf-8: a character split over three reads", "text/html; charset=utf-8", {"<p>\xE5", "\xAE", "\x9D</p>"},
+         QString::fromUtf8("<p>宝</p>")},
+        {"utf-8: the body stops inside a character", "text/html; charset=utf-8", {"ab\xE5", "\xAE"},
+         QStringLiteral("ab") + bad + bad},
+        {"gbk: a four-byte start broken by markup", "text/html; charset=gbk", {"\x81\x30", "<", "a", ">"},
+         bad + QStringLiteral("0<a>")},
+        {"gbk: two- and four-byte characters split", "text/html; charset=gbk", {"<p>\xB1", "\xA6 a\x95\x32", "\x82", "\x36</p>"},
+         QStringLiteral("<p>") + treasure + QStringLiteral(" a") + QString::fromUtf8("𠀀") + QStringLiteral("</p>")},
+        {"gbk: the body stops on a lead byte", "text/html; charset=gbk", {"ab", "\x81"}, QStringLiteral("ab") + bad},
+        {"declaration inside the first 4096 bytes", "text/html",
+         {QByteArray(4000, 'x') + meta.left(10), meta.mid(10) + treasureGbk},
+         QString(4000, u'x') + QString::fromLatin1(meta) + treasure},
+        {"declaration ending on byte 4096", "text/html", {padToWindowEnd + meta + treasureGbk},
+         QString::fromLatin1(padToWindowEnd + meta) + treasure},
+        {"declaration straddling byte 4096", "text/html", {QByteArray(4090, 'x') + meta + treasureGbk},
+         QString(4090, u'x') + QString::fromLatin1(meta) + bad + bad},
+        {"declaration at byte 5000", "text/html", {QByteArray(5000, 'x') + meta + treasureGbk},
+         QString(5000, u'x') + QString::fromLatin1(meta) + bad + bad},
+        {"short body ending inside the declaration", "text/html", {"<p>" + treasureGbk + "</p><meta charset=gbk"},
+         QStringLiteral("<p>") + treasure + QStringLiteral("</p><meta charset=gbk")},
+    };
+    for (const Case &c : cases) {
+        const QByteArray body = c.pieces.join();
+        QList<QByteArray> bytes, reads128;
+        for (qsizetype i = 0; i < body.size(); ++i)
+            bytes.append(body.mid(i, 1));
+        for (qsizetype i = 0; i < body.size(); i += 128)
+            reads128.append(body.mid(i, 128));
+        const std::pair<const char *, QList<QByteArray>> splits[] = {
+            {"whole", {body}}, {"as listed", c.pieces}, {"byte by byte", bytes}, {"128-byte reads", reads128}};
+        for (const auto &[how, pieces] : splits) {
+            server.servePieces("/split.html", pieces, c.contentType);
+            EXPECT_EQ(UrlGetStr(server.url("/split.html"), false), c.expected) << c.why << ", " << how;
+        }
+    }
+}
+
 TEST_F(Net, LargePageIsDecodedWholeAcrossReadBoundaries)
 {
     // Three-byte characters over many reads: a sequence split between two reads must survive.

@@ -11,6 +11,7 @@
 
 #include <condition_variable>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -23,6 +24,7 @@ struct TestHttpServer::Impl {
     std::condition_variable released;
     bool stopping = false;
     std::map<std::string, std::pair<std::string, std::string>> routes; // path -> body, type
+    std::map<std::string, std::pair<QList<QByteArray>, std::string>> pieceRoutes; // path -> chunks, type
     QStringList requests;
     QList<int> clientPorts;
     QStringList userAgents;
@@ -134,6 +136,12 @@ void TestHttpServer::serve(const QString &path, const QByteArray &body, const QB
     d->routes[path.toStdString()] = {body.toStdString(), contentType.toStdString()};
 }
 
+void TestHttpServer::servePieces(const QString &path, const QList<QByteArray> &pieces, const QByteArray &contentType)
+{
+    std::lock_guard guard(d->lock);
+    d->pieceRoutes[path.toStdString()] = {pieces, contentType.toStdString()};
+}
+
 QString TestHttpServer::fixturePath(const QString &name)
 {
     if (QFileInfo(name).isAbsolute())
@@ -200,6 +208,23 @@ void TestHttpServer::Impl::handle(const httplib::Request &req, httplib::Response
         if (it != routes.end()) {
             res.status = 200;
             res.set_content(it->second.first, it->second.second.c_str());
+            return;
+        }
+        auto pieces = pieceRoutes.find(req.path);
+        if (pieces != pieceRoutes.end()) {
+            res.status = 200;
+            auto chunks = std::make_shared<QList<QByteArray>>(pieces->second.first);
+            auto next = std::make_shared<qsizetype>(0);
+            // An empty chunk would end the body early, so empty pieces are skipped.
+            chunks->removeAll(QByteArray());
+            res.set_chunked_content_provider(pieces->second.second, [chunks, next](size_t, httplib::DataSink &sink) {
+                if (*next >= chunks->size()) {
+                    sink.done();
+                    return true;
+                }
+                const QByteArray &piece = chunks->at((*next)++);
+                return sink.write(piece.constData(), size_t(piece.size()));
+            });
             return;
         }
     }

@@ -37,6 +37,8 @@ public:
     QString url(const QString &path) const;
 
     void serve(const QString &path, const QByteArray &body, const QByteArray &contentType = "text/html");
+    // Serves the body as one HTTP chunk per piece, so the client reads it in those pieces.
+    void servePieces(const QString &path, const QList<QByteArray> &pieces, const QByteArray &contentType = "text/html");
     // Serves a file, read now; a relative name is taken from tests/fixtures.
     void serveFile(const QString &path, const QString &fixtureFile, const QByteArray &contentType = {});
 
