@@ -17,9 +17,10 @@ public:
                               Buttons buttons = OkOnly) = 0;
     // The framework's plain message dialog: it shows the application title.
     virtual void showMessage(const QString &text, const QString &applicationTitle) = 0;
-    // InputBox: returns the typed text on OK, the default text on Cancel.
+    // InputBox: returns the typed text (at most 255 characters) on OK, the default text on Cancel.
     virtual QString inputBox(const QString &caption, const QString &prompt, const QString &defaultText) = 0;
-    // SelectDirectory: the chosen folder's full path; false when cancelled.
+    // SelectDirectory: a tree of folders starting at the desktop; the chosen folder's full path,
+    // false (directory untouched) when cancelled.
     virtual bool selectDirectory(const QString &caption, QString &directory) = 0;
     // The standard error box: error icon, OK button, the application title.
     virtual void errorBox(const QString &text, const QString &title) = 0;

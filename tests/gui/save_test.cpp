@@ -3,10 +3,20 @@
 
 #include "Unitsave.h"
 #include "Unitvexa.h"
+#include "platform/Dialogs.h"
+#include "support/core/QtPrinters.h"
 
+#include <QApplication>
+#include <QClipboard>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QInputDialog>
+#include <QInputMethodEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 namespace {
@@ -325,6 +335,77 @@ TEST_F(SaveTest, FailedDownloadLeavesFileMissingAndIsNotReported)
     EXPECT_EQ(filesIn(saveRoot() + QStringLiteral("/网站采集")), QStringList{QStringLiteral("NO.2.jpg")});
     EXPECT_EQ(messages(), QStringList{QStringLiteral("批量采集完毕！")});
     EXPECT_TRUE(errors().isEmpty());
+}
+
+// The real name box, every other dialog still answered by script.
+class RealNameBox : public ScriptedDialogs {
+public:
+    QString inputBox(const QString &caption, const QString &prompt, const QString &defaultText) override
+    {
+        return QtDialogs().inputBox(caption, prompt, defaultText);
+    }
+};
+
+// The real name box keeps the first 255 characters of what is typed, pasted or put in by an
+// input method; OK saves into the folder so named, Cancel into the default one.
+TEST_F(SaveTest, NameBoxKeepsTheFirst255Characters)
+{
+    enum Input { Keys, Paste, InputMethod };
+    const QString digits = QStringLiteral("0123456789").repeated(30);
+    const QString fallback = QStringLiteral("网站采集");
+    struct Case {
+        const char *label;
+        Input input;
+        QString text;
+        QDialogButtonBox::StandardButton button;
+        QString kept;
+    };
+    const Case cases[] = {
+        {"typed", Keys, digits, QDialogButtonBox::Ok, digits.left(255)},
+        {"pasted", Paste, digits, QDialogButtonBox::Ok, digits.left(255)},
+        {"from an input method", InputMethod, QStringLiteral("商品图"), QDialogButtonBox::Ok,
+         QStringLiteral("商品图")},
+        {"cancelled", Keys, digits, QDialogButtonBox::Cancel, digits.left(255)},
+    };
+    RealNameBox boxes;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        shell->opened.clear();
+        QString title, label, inBox;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto *box = qobject_cast<QInputDialog *>(QApplication::activeModalWidget());
+            auto *edit = box ? box->findChild<QLineEdit *>() : nullptr;
+            if (!edit || !edit->isVisible())
+                return;
+            poll.stop();
+            title = box->windowTitle();
+            label = box->labelText();
+            if (c.input == Keys) {
+                QTest::keyClicks(edit, c.text);
+            } else if (c.input == Paste) {
+                QGuiApplication::clipboard()->setText(c.text);
+                QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+            } else {
+                QInputMethodEvent commit;
+                commit.setCommitString(c.text);
+                QCoreApplication::sendEvent(edit, &commit);
+            }
+            inBox = edit->text();
+            box->findChild<QDialogButtonBox *>()->button(c.button)->click();
+        });
+        poll.start(20);
+        click(window()->btn4);
+
+        EXPECT_EQ(title, QStringLiteral("请输入要保存的文件夹名"));
+        EXPECT_EQ(label, QStringLiteral("文件夹名"));
+        EXPECT_EQ(inBox, c.kept);
+        const QString target = saveRoot() + u'/' + (c.button == QDialogButtonBox::Ok ? c.kept : fallback);
+        EXPECT_TRUE(QFileInfo(target).isDir());
+        ASSERT_EQ(shell->opened.size(), 1);
+        EXPECT_EQ(QFileInfo(shell->opened.first()), QFileInfo(target));
+    }
+    EXPECT_EQ(boxes.texts(QStringLiteral("message")), QStringList(4, QStringLiteral("批量采集完毕！")));
 }
 
 } // namespace

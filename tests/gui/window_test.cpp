@@ -10,13 +10,15 @@
 #include "platform/Style.h"
 #include "MakerSites.h"
 #include "Unitvexa/Layout.h"
+#include "support/core/QtPrinters.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDialogButtonBox>
 #include <QEventLoop>
-#include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
@@ -27,8 +29,14 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTest>
+#include <QTreeView>
+
+#include <algorithm>
+#include <optional>
 
 namespace {
 using WindowTest = MainWindowFixture;
@@ -609,53 +617,171 @@ TEST_F(WindowTest, ChoosingTheSaveRootReplacesItAndCancelKeepsIt)
               QStringList(2, QStringLiteral("请选择要保存的位置！")));
 }
 
-// The real folder browser: it starts at the desktop folder (here one the user's folder
-// settings name) and shows its caption above the folder tree; Cancel keeps the save root.
+// The real folder browser, its desktop named by the user's folder settings or else the home's
+// Desktop: under its caption a tree of the file system's folders only, started at the desktop,
+// expanded and kept in view while the folders ahead of it load; nothing in it takes a typed path
+// or makes, renames or deletes a folder. OK puts the chosen folder's full path in the save root,
+// Cancel keeps the save root.
 TEST_F(WindowTest, FolderBrowserStartsAtTheDesktopUnderItsCaption)
 {
-    QTemporaryDir config;
-    const QString desktop = QDir(config.path()).filePath(QStringLiteral("桌面"));
-    ASSERT_TRUE(QDir().mkpath(desktop));
-    QFile userDirs(QDir(config.path()).filePath(QStringLiteral("user-dirs.dirs")));
-    ASSERT_TRUE(userDirs.open(QIODevice::WriteOnly));
-    userDirs.write("XDG_DESKTOP_DIR=\"" + desktop.toUtf8() + "\"\n");
-    userDirs.close();
-    const QByteArray configBefore = qgetenv("XDG_CONFIG_HOME");
-    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
-    Dialogs *scripted = setDialogs(nullptr);
-
+    struct Case {
+        const char *label;
+        bool namedInUserDirs; // else $HOME/Desktop
+        bool pickSubFolder;
+        QDialogButtonBox::StandardButton button;
+    };
+    const Case cases[] = {
+        {"named desktop, sub-folder chosen", true, true, QDialogButtonBox::Ok},
+        {"home desktop, desktop chosen", false, false, QDialogButtonBox::Ok},
+        {"home desktop, cancelled", false, true, QDialogButtonBox::Cancel},
+    };
+    struct Restore {
+        std::optional<QByteArray> config = env("XDG_CONFIG_HOME"), home = env("HOME");
+        Dialogs *scripted = setDialogs(nullptr);
+        static std::optional<QByteArray> env(const char *name)
+        {
+            return qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt;
+        }
+        static void put(const char *name, const std::optional<QByteArray> &value)
+        {
+            value ? qputenv(name, *value) : qunsetenv(name);
+        }
+        ~Restore()
+        {
+            setDialogs(scripted);
+            put("XDG_CONFIG_HOME", config);
+            put("HOME", home);
+        }
+    } restore;
     const QString caption = QStringLiteral("请选择要保存的位置！");
-    QString title, shownAt;
-    bool captionAboveTree = false;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        QWidget *box = QApplication::activeModalWidget();
-        auto *browser = qobject_cast<QFileDialog *>(box);
-        if (!browser && box)
-            browser = box->findChild<QFileDialog *>();
-        if (!browser || !box->isVisible())
-            return;
-        poll.stop();
-        title = box->windowTitle();
-        shownAt = browser->directory().absolutePath();
-        // The caption stands above the whole browser, and so above its folder tree.
-        const int browserTop = browser->mapTo(box, QPoint(0, 0)).y();
-        for (const QLabel *label : box->findChildren<QLabel *>())
-            captionAboveTree |= label->text() == caption && label->isVisible() &&
-                                label->mapTo(box, QPoint(0, label->height())).y() <= browserTop;
-        browser->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Cancel)->click();
-    });
-    poll.start(20);
     click(window()->btn17);
-    QTest::mouseClick(frmsave->lbl3, Qt::LeftButton);
 
-    setDialogs(scripted);
-    qputenv("XDG_CONFIG_HOME", configBefore);
-    EXPECT_EQ(title, caption);
-    EXPECT_EQ(shownAt, desktop);
-    EXPECT_TRUE(captionAboveTree);
-    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
-    EXPECT_EQ(frmsave->edtdir->text(), saveRoot());
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        QTemporaryDir home;
+        const QString desktop =
+            QDir(home.path()).filePath(c.namedInUserDirs ? QStringLiteral("桌面") : QStringLiteral("Desktop"));
+        const QString subFolder = desktop + QStringLiteral("/子文件夹");
+        ASSERT_TRUE(QDir().mkpath(subFolder));
+        QFile picture(desktop + QStringLiteral("/照片.jpg"));
+        ASSERT_TRUE(picture.open(QIODevice::WriteOnly));
+        picture.close();
+        // Folders sorted ahead of the desktop, enough to push it below the view's first page.
+        const int ahead = 60;
+        for (int i = 0; i < ahead; ++i)
+            ASSERT_TRUE(QDir(home.path()).mkdir(QStringLiteral("a%1").arg(i, 2, 10, QLatin1Char('0'))));
+        const QString config = home.path() + QStringLiteral("/config");
+        ASSERT_TRUE(QDir().mkpath(config));
+        if (c.namedInUserDirs) {
+            QFile userDirs(config + QStringLiteral("/user-dirs.dirs"));
+            ASSERT_TRUE(userDirs.open(QIODevice::WriteOnly));
+            userDirs.write("XDG_DESKTOP_DIR=\"" + desktop.toUtf8() + "\"\n");
+        }
+        qputenv("XDG_CONFIG_HOME", config.toUtf8());
+        qputenv("HOME", home.path().toUtf8());
+        ASSERT_EQ(QStandardPaths::writableLocation(QStandardPaths::DesktopLocation), desktop);
+        frmsave->edtdir->setText(saveRoot());
+
+        QString title, shownAt, topFolder;
+        QStringList listed, fields;
+        QList<int> buttons;
+        bool captionAboveTree = false, expanded = false, inView = false, readOnly = false, menuShown = false;
+        QAbstractItemView::EditTriggers editTriggers;
+        Qt::ContextMenuPolicy menuPolicy = Qt::DefaultContextMenu;
+        QList<bool> columnsShown;
+        bool headerShown = true;
+        int ticks = 0;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto *box = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible())
+                return;
+            auto *tree = box->findChild<QTreeView *>();
+            auto *model = tree ? qobject_cast<QFileSystemModel *>(tree->model()) : nullptr;
+            auto *buttonBox = box->findChild<QDialogButtonBox *>();
+            // Looked at once the desktop's folders and those ahead of it are read, or given up on.
+            const bool ready = model && buttonBox && model->rowCount(tree->currentIndex()) > 0 &&
+                               model->rowCount(tree->currentIndex().parent()) > ahead &&
+                               tree->viewport()->rect().contains(tree->visualRect(tree->currentIndex()));
+            if (!ready && ++ticks < 500)
+                return;
+            poll.stop();
+            if (!model || !buttonBox) {
+                box->reject();
+                return;
+            }
+            const QModelIndex current = tree->currentIndex();
+            title = box->windowTitle();
+            shownAt = model->filePath(current);
+            topFolder = model->filePath(model->index(0, 0, tree->rootIndex()));
+            for (int row = 0; row < model->rowCount(current); ++row)
+                listed.append(model->filePath(model->index(row, 0, current)));
+            expanded = tree->isExpanded(current);
+            inView = tree->viewport()->rect().contains(tree->visualRect(current));
+            const int treeTop = tree->mapTo(box, QPoint(0, 0)).y();
+            for (const QLabel *label : box->findChildren<QLabel *>())
+                captionAboveTree |= label->text() == caption && label->isVisible() &&
+                                    label->mapTo(box, QPoint(0, label->height())).y() <= treeTop;
+            readOnly = model->isReadOnly();
+            editTriggers = tree->editTriggers();
+            menuPolicy = tree->contextMenuPolicy();
+            headerShown = !tree->isHeaderHidden();
+            for (int column = 0; column < model->columnCount(); ++column)
+                columnsShown.append(!tree->isColumnHidden(column));
+            // Neither the rename key nor a right click on the tree opens anything; a menu that
+            // did is closed again so the test goes on.
+            QTest::keyClick(tree, Qt::Key_F2);
+            QTimer::singleShot(0, [&menuShown] {
+                if (QWidget *popup = QApplication::activePopupWidget()) {
+                    menuShown = true;
+                    popup->close();
+                }
+            });
+            const QPoint onDesktop = tree->visualRect(current).center();
+            QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, onDesktop, tree->viewport()->mapToGlobal(onDesktop));
+            QCoreApplication::sendEvent(tree->viewport(), &menuEvent);
+            pump(50);
+            menuShown |= QApplication::activePopupWidget() != nullptr;
+            for (QWidget *field : box->findChildren<QWidget *>())
+                if (qobject_cast<QLineEdit *>(field) || qobject_cast<QComboBox *>(field))
+                    fields.append(QString::fromLatin1(field->metaObject()->className()));
+            for (QAbstractButton *button : box->findChildren<QAbstractButton *>())
+                buttons.append(buttonBox->standardButton(button));
+            std::sort(buttons.begin(), buttons.end());
+
+            if (c.pickSubFolder && !listed.isEmpty()) {
+                const QModelIndex sub = model->index(0, 0, current);
+                tree->scrollTo(sub);
+                QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(sub).center());
+            }
+            buttonBox->button(c.button)->click();
+        });
+        poll.start(20);
+        QTest::mouseClick(frmsave->lbl3, Qt::LeftButton);
+
+        EXPECT_EQ(title, caption);
+        EXPECT_TRUE(captionAboveTree);
+        EXPECT_EQ(shownAt, desktop);
+        EXPECT_TRUE(expanded);
+        EXPECT_TRUE(inView);
+        EXPECT_EQ(listed, QStringList{subFolder});
+        // Rooted at the top of the file system, not at the desktop.
+        EXPECT_EQ(topFolder, QStringLiteral("/"));
+        EXPECT_TRUE(readOnly);
+        EXPECT_EQ(editTriggers, QAbstractItemView::NoEditTriggers);
+        EXPECT_NE(menuPolicy, Qt::DefaultContextMenu);
+        EXPECT_NE(menuPolicy, Qt::ActionsContextMenu);
+        EXPECT_FALSE(menuShown);
+        EXPECT_FALSE(headerShown);
+        EXPECT_EQ(columnsShown, (QList<bool>{true, false, false, false}));
+        EXPECT_EQ(fields, QStringList());
+        EXPECT_EQ(buttons, (QList<int>{QDialogButtonBox::Ok, QDialogButtonBox::Cancel}));
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        const QString chosen = c.button == QDialogButtonBox::Cancel ? saveRoot()
+                               : c.pickSubFolder                    ? subFolder
+                                                                    : desktop;
+        EXPECT_EQ(frmsave->edtdir->text(), chosen);
+    }
 }
 
 TEST_F(WindowTest, HomeButtonOpensTheMakersHomePage)
