@@ -264,23 +264,14 @@ struct PageSink {
     // The end of the last byte in the piece after which the body may be cut; 0 when none.
     qsizetype lastCut(QByteArrayView piece) const
     {
-        for (qsizetype i = piece.size(); i > 0; --i) {
-            const uchar byte = uchar(piece[i - 1]);
-            switch (cuts) {
-            case CutAfter::AnyByte:
+        if (cuts == CutAfter::AnyByte)
+            return piece.size();
+        if (cuts == CutAfter::Nowhere)
+            return 0;
+        const uchar below = cuts == CutAfter::Ascii ? 0x80 : 0x30;
+        for (qsizetype i = piece.size(); i > 0; --i)
+            if (uchar(piece[i - 1]) < below)
                 return i;
-            case CutAfter::Ascii:
-                if (byte < 0x80)
-                    return i;
-                break;
-            case CutAfter::Controls:
-                if (byte < 0x30)
-                    return i;
-                break;
-            case CutAfter::Nowhere:
-                return 0;
-            }
-        }
         return 0;
     }
 
