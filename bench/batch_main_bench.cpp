@@ -68,7 +68,7 @@ int main(int argc, char **argv)
             const QString path = QStringLiteral("/p%1/%2.jpg").arg(p).arg(i);
             server.serve(path, picture, "image/jpeg");
             page += "<li><a href=\"#\"><img data-src=\"//" + host + path.toUtf8() + "_60x60.jpg\"></a></li>\r\n";
-            fetches.append({server.url(path), QStringLiteral("%1/curl/%2-%3.jpg").arg(work.path()).arg(p).arg(i)});
+            fetches.append({server.url(path), QStringLiteral("%1/curl/%2-%3.jpg").arg(work.path(), QString::number(p), QString::number(i))});
         }
         page += "</ul>\r\n<script>var g = 1;</script>\r\n</body></html>\r\n";
         server.serve(pagePath, page);

@@ -70,7 +70,7 @@ void downloads(TestHttpServer &server, const QString &dir)
     QFile config(dir + "/curl.cfg");
     config.open(QIODevice::WriteOnly);
     for (int i = 0; i < count; ++i)
-        config.write(QStringLiteral("url = \"%1\"\noutput = \"%2/c%3.jpg\"\n").arg(urls[i], dir).arg(i).toUtf8());
+        config.write(QStringLiteral("url = \"%1\"\noutput = \"%2/c%3.jpg\"\n").arg(urls[i], dir, QString::number(i)).toUtf8());
     config.close();
 
     std::vector<double> ours, theirs;
@@ -78,7 +78,7 @@ void downloads(TestHttpServer &server, const QString &dir)
         auto start = Clock::now();
         int ok = 0;
         for (int i = 0; i < count; ++i)
-            ok += DownloadFile(urls[i], QStringLiteral("%1/v%2.jpg").arg(dir).arg(i));
+            ok += DownloadFile(urls[i], QStringLiteral("%1/v%2.jpg").arg(dir, QString::number(i)));
         ours.push_back(secondsSince(start));
         if (ok != count)
             std::printf("  DownloadFile failed %d times\n", count - ok);

@@ -26,19 +26,23 @@ qint64 maxPictureBytes = qint64(1) << 30;
 namespace {
 
 // One connection and name cache for the whole process, as the platform's client keeps one,
-// so repeated requests to a host reuse the connection.
+// so repeated requests to a host reuse the connection; and one cookie store, held in memory
+// only, so a site that sets a cookie before it serves a page, or a picture, gets it back.
 class SharedCache {
 public:
     SharedCache()
     {
         curl_global_init(CURL_GLOBAL_DEFAULT);
         m_share = curl_share_init();
+        if (!m_share)
+            return; // transfers then run unshared, each handle keeping its own connections and cookies
         curl_share_setopt(m_share, CURLSHOPT_LOCKFUNC, &SharedCache::lock);
         curl_share_setopt(m_share, CURLSHOPT_UNLOCKFUNC, &SharedCache::unlock);
         curl_share_setopt(m_share, CURLSHOPT_USERDATA, this);
         curl_share_setopt(m_share, CURLSHOPT_SHARE, CURL_LOCK_DATA_CONNECT);
         curl_share_setopt(m_share, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
         curl_share_setopt(m_share, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
+        curl_share_setopt(m_share, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
     }
     SharedCache(const SharedCache &) = delete;
     SharedCache &operator=(const SharedCache &) = delete;
@@ -95,6 +99,8 @@ bool prepare(CURL *curl, const QString &url, QByteArray &urlBytes)
     // other characters outside ASCII itself.
     urlBytes = url.toUtf8().replace(' ', "%20");
     curl_easy_setopt(curl, CURLOPT_SHARE, sharedCache().handle());
+    // An empty name turns the cookie engine on without reading any file; no jar is ever written.
+    curl_easy_setopt(curl, CURLOPT_COOKIEFILE, "");
     curl_easy_setopt(curl, CURLOPT_URL, urlBytes.constData());
     curl_easy_setopt(curl, CURLOPT_USERAGENT, "Internet Explorer 6.0");
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
@@ -111,10 +117,22 @@ bool prepare(CURL *curl, const QString &url, QByteArray &urlBytes)
     return true;
 }
 
-// The decoder for a declared character set; GBK and GB2312 pages are read as GB18030, their
+// A character set a page may be read in, kept by the label it was opened with: Qt gives no
+// name for some sets it decodes (the Thai ones among them), so the label is what opens it again.
+struct Charset {
+    QByteArray label; // empty for the locale's codec
+
+    QStringDecoder decoder(QStringConverter::Flags flags = QStringConverter::Flag::Default) const
+    {
+        return label.isEmpty() ? QStringDecoder(QStringConverter::System, flags)
+                               : QStringDecoder(label.constData(), flags);
+    }
+};
+
+// The character set for a declared label; GBK and GB2312 pages are read as GB18030, their
 // superset, since pages labelled so often hold characters beyond them. None when the label
 // names no character set that can be read.
-std::optional<QStringDecoder> decoderFor(QByteArrayView label)
+std::optional<Charset> charsetFor(QByteArrayView label)
 {
     QByteArray name = label.trimmed().toByteArray().toLower();
     if (name.size() >= 2 && (name.front() == '"' || name.front() == '\'') && name.back() == name.front())
@@ -125,14 +143,14 @@ std::optional<QStringDecoder> decoderFor(QByteArrayView label)
                                              "csgb2312", "gb18030"};
     if (std::find(std::begin(chinese), std::end(chinese), name) != std::end(chinese))
         name = "GB18030";
-    QStringDecoder decoder(name.constData());
-    if (!decoder.isValid())
+    Charset charset{name};
+    if (!charset.decoder().isValid())
         return std::nullopt;
-    return decoder;
+    return charset;
 }
 
 // The charset parameter of a Content-Type value, or of a meta tag's text.
-std::optional<QStringDecoder> charsetIn(QByteArrayView text)
+std::optional<Charset> charsetIn(QByteArrayView text)
 {
     const QByteArray lower = text.toByteArray().toLower();
     for (qsizetype at = lower.indexOf("charset"); at >= 0; at = lower.indexOf("charset", at + 7)) {
@@ -151,15 +169,15 @@ std::optional<QStringDecoder> charsetIn(QByteArrayView text)
         const qsizetype from = i;
         while (i < lower.size() && (std::isalnum(uchar(lower[i])) || QByteArrayView("-_.:").contains(lower[i])))
             ++i;
-        if (auto decoder = decoderFor(QByteArrayView(lower).sliced(from, i - from)))
-            return decoder;
+        if (auto charset = charsetFor(QByteArrayView(lower).sliced(from, i - from)))
+            return charset;
     }
     return std::nullopt;
 }
 
 // A <meta charset> or http-equiv declaration among the first bytes of a page. Only a tag that
 // ends within those bytes counts; one left open counts only when the body itself ends there.
-std::optional<QStringDecoder> declaredInPage(QByteArrayView head, bool bodyEndsHere)
+std::optional<Charset> declaredInPage(QByteArrayView head, bool bodyEndsHere)
 {
     const QByteArray lower = head.toByteArray().toLower();
     for (qsizetype at = lower.indexOf("<meta"); at >= 0; at = lower.indexOf("<meta", at + 5)) {
@@ -169,8 +187,8 @@ std::optional<QStringDecoder> declaredInPage(QByteArrayView head, bool bodyEndsH
                 break;
             close = lower.size();
         }
-        if (auto decoder = charsetIn(QByteArrayView(lower).sliced(at, close - at)))
-            return decoder;
+        if (auto charset = charsetIn(QByteArrayView(lower).sliced(at, close - at)))
+            return charset;
     }
     return std::nullopt;
 }
@@ -180,20 +198,26 @@ std::optional<QStringDecoder> declaredInPage(QByteArrayView head, bool bodyEndsH
 enum class CutAfter {
     AnyByte,   // one byte, one character
     Ascii,     // UTF-8: bytes below 0x80
-    Controls,  // ASCII-based multi-byte sets: 0x00-0x2F is never a lead or trail byte
+    Controls,  // ASCII-based sets: 0x00-0x2F is never a lead or trail byte
     Nowhere,   // UTF-16/32, sets that shift state, sets not known here: decoded in one call
 };
 
-CutAfter cutsFor(const QStringDecoder &decoder)
+CutAfter cutsFor(const Charset &charset, const QStringDecoder &decoder)
 {
-    const QByteArray name = QByteArray(decoder.name()).toLower();
+    // The set's own name where Qt gives one (it knows the aliases), else the label it was opened by.
+    const char *known = decoder.name();
+    const QByteArray name = known ? QByteArray(known).toLower()
+                            : charset.label.isEmpty() ? QByteArray("locale")
+                                                      : charset.label.toLower();
     if (name == "utf-8" || name == "locale") // the locale's codec is UTF-8 on this platform
         return CutAfter::Ascii;
     if (name == "iso-8859-1" || name == "us-ascii")
         return CutAfter::AnyByte;
     static const QByteArrayView ascii[] = {"gb18030", "gbk", "big5", "big5-hkscs", "shift_jis", "windows-31j",
                                            "euc-jp", "euc-kr", "ksc_5601", "macintosh", "cesu-8"};
-    if (std::find(std::begin(ascii), std::end(ascii), name) != std::end(ascii) || name.startsWith("windows-")
+    static const QByteArrayView thai[] = {"tis-620", "tis620", "x-windows-874", "ms874"};
+    if (std::find(std::begin(ascii), std::end(ascii), name) != std::end(ascii)
+        || std::find(std::begin(thai), std::end(thai), name) != std::end(thai) || name.startsWith("windows-")
         || name.startsWith("iso-8859-") || name.startsWith("koi8-"))
         return CutAfter::Controls;
     return CutAfter::Nowhere;
@@ -212,6 +236,7 @@ struct PageSink {
     static constexpr qsizetype kDeclarationWindow = 4096;
 
     CURL *curl = nullptr;
+    Charset charset;
     std::optional<QStringDecoder> decoder;
     CutAfter cuts = CutAfter::Nowhere;
     QByteArray held; // the first bytes until the decoder is chosen, then the bytes after the last cut
@@ -254,11 +279,13 @@ struct PageSink {
             choose(charsetIn(type));
     }
 
-    void choose(std::optional<QStringDecoder> chosen)
+    void choose(const std::optional<Charset> &chosen)
     {
-        decoder = std::move(chosen);
-        if (decoder)
-            cuts = cutsFor(*decoder);
+        if (!chosen)
+            return;
+        charset = *chosen;
+        decoder = charset.decoder();
+        cuts = cutsFor(charset, *decoder);
     }
 
     // The end of the last byte in the piece after which the body may be cut; 0 when none.
@@ -300,7 +327,7 @@ struct PageSink {
         choose(declaredInPage(QByteArrayView(held).first(std::min(held.size(), kDeclarationWindow)),
                               bodyEnded && held.size() <= kDeclarationWindow));
         if (!decoder)
-            choose(QStringDecoder(QStringConverter::System));
+            choose(Charset{});
         QByteArray first;
         first.swap(held);
         feed(first);
@@ -315,7 +342,7 @@ struct PageSink {
         if (held.isEmpty())
             return;
         if (cuts == CutAfter::Nowhere) {
-            QStringDecoder whole(decoder->name(), QStringConverter::Flag::Stateless);
+            QStringDecoder whole = charset.decoder(QStringConverter::Flag::Stateless);
             text.append(whole.isValid() ? whole.decode(held) : decoder->decode(held));
         } else {
             held.append('\n');
@@ -363,10 +390,10 @@ public:
     {
         static std::atomic<quint64> counter{0};
         const QFileInfo info(dest);
-        file.setFileName(QStringLiteral("%1/.%2.%3-%4.part")
-                             .arg(info.absolutePath(), info.fileName())
-                             .arg(QCoreApplication::applicationPid())
-                             .arg(counter.fetch_add(1)));
+        // Put together in one pass: a folder or file name may itself hold "%1" and the like.
+        file.setFileName(info.absolutePath() + QStringLiteral("/.") + info.fileName() + u'.'
+                         + QString::number(QCoreApplication::applicationPid()) + u'-'
+                         + QString::number(counter.fetch_add(1)) + QStringLiteral(".part"));
     }
     ~PartFile()
     {

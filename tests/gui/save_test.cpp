@@ -45,7 +45,7 @@ protected:
     }
     static QStringList filesIn(const QString &dir)
     {
-        return QDir(dir).entryList(QDir::Files, QDir::Name);
+        return QDir(dir).entryList(QDir::Files | QDir::Hidden, QDir::Name);
     }
     QStringList messages() const { return dialogs->texts(QStringLiteral("message")); }
     QStringList errors() const { return dialogs->texts(QStringLiteral("error")); }
@@ -115,7 +115,8 @@ INSTANTIATE_TEST_SUITE_P(
                       NameCase{"WebsiteTyped", "btn9", QStringLiteral("商品图"), QStringLiteral("商品图")},
                       NameCase{"GeneralCancel", "btn4", std::nullopt, QStringLiteral("网站采集")},
                       NameCase{"WebsiteCancel", "btn9", std::nullopt, QStringLiteral("网站采集")},
-                      NameCase{"NestedName", "btn4", QStringLiteral("a/b/c"), QStringLiteral("a/b/c")}),
+                      NameCase{"NestedName", "btn4", QStringLiteral("a/b/c"), QStringLiteral("a/b/c")},
+                      NameCase{"PercentDigitsInName", "btn4", QStringLiteral("50%1off"), QStringLiteral("50%1off")}),
     [](const auto &info) { return std::string(info.param.label); });
 
 TEST_F(SaveTest, ExtensionRuleDecidesNameAndWhetherSaved)

@@ -8,8 +8,12 @@
 #include <QFileInfo>
 #include <QStringEncoder>
 #include <QTemporaryDir>
+#include <QUrl>
 
+#include <algorithm>
 #include <future>
+
+#include <unicode/ucnv.h>
 
 #include "support/core/QtPrinters.h"
 
@@ -183,6 +187,28 @@ protected:
     qint64 savedPicture = NetLimits::maxPictureBytes;
 };
 
+// A cookie name no other test of the process uses: the store is one for the whole run.
+QString Fresh(const QString &name)
+{
+    static int made = 0;
+    return name + QStringLiteral("n%1").arg(++made);
+}
+
+// Whether a request's Cookie header holds the cookie "name=value".
+bool Carries(const QString &header, const QString &cookie)
+{
+    return header.split(QStringLiteral("; ")).contains(cookie);
+}
+
+// The body in pieces of the given size, the last one shorter.
+QList<QByteArray> Pieces(const QByteArray &body, qsizetype size)
+{
+    QList<QByteArray> pieces;
+    for (qsizetype i = 0; i < body.size(); i += size)
+        pieces.append(body.mid(i, size));
+    return pieces;
+}
+
 QByteArray Gbk(const QString &text)
 {
     QStringEncoder gb18030("GB18030");
@@ -245,13 +271,13 @@ TEST_F(Net, TextDoesNotDependOnHowTheBodyIsSplit)
     const QByteArray treasureGbk = "\xB1\xA6";
     const QByteArray meta = "<meta charset=gbk>";
     struct Case {
-        const char *why;
+        std::string why;
         QByteArray contentType;
         QList<QByteArray> pieces; // as the network might split the body
         QString expected;
     };
     const QByteArray padToWindowEnd(4096 - meta.size(), 'x');
-    const Case cases[] = {
+    QList<Case> cases = {
         {"utf-8: a broken byte before markup", "text/html; charset=utf-8", {"\xC3", "<b>ok</b>"},
          bad + QStringLiteral("<b>ok</b>")},
         {"utf-8: a character split over three reads", "text/html; charset=utf-8", {"<p>\xE5", "\xAE", "\x9D</p>"},
@@ -275,20 +301,73 @@ TEST_F(Net, TextDoesNotDependOnHowTheBodyIsSplit)
         {"short body ending inside the declaration", "text/html", {"<p>" + treasureGbk + "</p><meta charset=gbk"},
          QStringLiteral("<p>") + treasure + QStringLiteral("</p><meta charset=gbk")},
     };
+    // Thai sets, which Qt opens by these labels but gives no name of their own.
+    const QString thai = QString::fromUtf8("<p>กขเ๐</p>");
+    for (const QByteArray label : {"tis-620", "windows-874", "iso-8859-11"}) {
+        const QList<QByteArray> body = {"<p>\xA1", "\xA2\xE0", "\xF0</p>"};
+        const QByteArray metaCharset = "<meta charset=" + label + ">";
+        const QByteArray httpEquiv = "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=" + label + "\">";
+        cases.append({label.toStdString() + " in the header", "text/html; charset=" + label, body, thai});
+        cases.append({label.toStdString() + " in <meta charset>", "text/html", QList<QByteArray>{metaCharset} + body,
+                      QString::fromLatin1(metaCharset) + thai});
+        cases.append({label.toStdString() + " in <meta http-equiv>", "text/html", QList<QByteArray>{httpEquiv} + body,
+                      QString::fromLatin1(httpEquiv) + thai});
+    }
     for (const Case &c : cases) {
         const QByteArray body = c.pieces.join();
-        QList<QByteArray> bytes, reads128;
-        for (qsizetype i = 0; i < body.size(); ++i)
-            bytes.append(body.mid(i, 1));
-        for (qsizetype i = 0; i < body.size(); i += 128)
-            reads128.append(body.mid(i, 128));
-        const std::pair<const char *, QList<QByteArray>> splits[] = {
-            {"whole", {body}}, {"as listed", c.pieces}, {"byte by byte", bytes}, {"128-byte reads", reads128}};
+        const std::pair<const char *, QList<QByteArray>> splits[] = {{"whole", {body}},
+                                                                     {"as listed", c.pieces},
+                                                                     {"byte by byte", Pieces(body, 1)},
+                                                                     {"128-byte reads", Pieces(body, 128)}};
         for (const auto &[how, pieces] : splits) {
             server.servePieces("/split.html", pieces, c.contentType);
             EXPECT_EQ(UrlGetStr(server.url("/split.html"), false), c.expected) << c.why << ", " << how;
         }
     }
+}
+
+// Every label the converter takes, whether Qt names its set or not: declared in the response or
+// in the page, the page is read without a crash and gives one text however it arrives.
+TEST_F(Net, EveryAcceptedLabelGivesOneTextHoweverTheBodyIsSplit)
+{
+    QByteArrayList labels = {"UTF-8", "UTF-16", "UTF-16LE", "UTF-16BE", "UTF-32", "UTF-32LE", "UTF-32BE",
+                             "ISO-8859-1", "Latin1", "Locale", "System"};
+    for (int i = 0; i < ucnv_countAvailable(); ++i) {
+        const char *set = ucnv_getAvailableName(i);
+        UErrorCode error = U_ZERO_ERROR;
+        const int aliases = ucnv_countAliases(set, &error);
+        for (int a = 0; U_SUCCESS(error) && a < aliases; ++a)
+            if (const char *alias = ucnv_getAlias(set, quint16(a), &error); alias && U_SUCCESS(error))
+                labels.append(alias);
+    }
+    std::sort(labels.begin(), labels.end());
+    labels.erase(std::unique(labels.begin(), labels.end()), labels.end());
+    ASSERT_GT(labels.size(), 500); // the converter's sets are there to be tried
+    // Markup, the Thai letters, every other byte value, and a sequence left open at the end.
+    QByteArray text = "<p>\xA1\xA2\xE0\xF0</p>";
+    for (int b = 1; b < 256; b += 3)
+        text.append(char(b));
+    text += "\x81";
+    int accepted = 0;
+    for (const QByteArray &label : labels) {
+        if (!QStringDecoder(label.constData()).isValid())
+            continue;
+        ++accepted;
+        const QByteArray inPage = "<meta charset=\"" + label + "\">" + text;
+        const std::pair<QByteArray, QByteArray> declared[] = {{"text/html; charset=" + label, text},
+                                                             {"text/html", inPage}};
+        for (const auto &[contentType, body] : declared) {
+            server.servePieces("/label.html", {body}, contentType);
+            const QString whole = UrlGetStr(server.url("/label.html"), false);
+            EXPECT_FALSE(whole.isEmpty()) << label.constData();
+            for (qsizetype size : {1, 3}) {
+                server.servePieces("/label.html", Pieces(body, size), contentType);
+                EXPECT_EQ(UrlGetStr(server.url("/label.html"), false), whole)
+                    << label.constData() << " (" << contentType.constData() << "), pieces of " << size;
+            }
+        }
+    }
+    EXPECT_GT(accepted, 500);
 }
 
 TEST_F(Net, LargePageIsDecodedWholeAcrossReadBoundaries)
@@ -547,6 +626,100 @@ TEST_F(Net, PathsHoldingANulAreRefusedByEveryWriter)
         EXPECT_EQ(readAll(path("notes.txt")), "my notes");
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                   QStringList{"notes.txt"});
+    }
+}
+
+// Folder and file names are outside text: a "%1" in them is a name, never a place to fill in.
+TEST_F(Net, DownloadsIntoNamesHoldingPercentSigns)
+{
+    const QByteArray picture = TestHttpServer::generatedBytes(5000);
+    const std::pair<QString, QString> cases[] = {
+        {"a%1b", "1.jpg"},   {"100%2F", "1.jpg"}, {"p%3q", "1.jpg"},      {"50%4off", "1.jpg"},
+        {"%0", "1.jpg"},     {"x%%1", "1.jpg"},   {"%1%2%3%4", "1.jpg"},  {"plain", "50%1off.jpg"},
+        {"%9", "%1%2.jpg"},
+    };
+    for (const auto &[folder, file] : cases) {
+        SCOPED_TRACE((folder + u'/' + file).toStdString());
+        ASSERT_TRUE(QDir(dir.path()).mkdir(folder));
+        const QString dest = path(folder + u'/' + file);
+        EXPECT_TRUE(DownloadFile(server.url("/bytes/5000"), dest));
+        EXPECT_EQ(readAll(dest), picture);
+        EXPECT_EQ(QDir(path(folder)).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList{file});
+    }
+    EXPECT_TRUE(entries().isEmpty()); // nothing beside the folders either
+}
+
+// A shop sets a cookie and sends the request back to itself before it serves the page or the
+// picture; without the cookie this loops until the redirect limit.
+TEST_F(Net, CookieSetOnTheWayIsSentBackOnTheRedirect)
+{
+    const QByteArray picture = TestHttpServer::generatedBytes(3000);
+    server.serve("/shop/item.htm", "<html>item</html>");
+    EXPECT_EQ(UrlGetStr(server.url("/gate/shop/item.htm?id=7"), false), "<html>item</html>");
+    EXPECT_EQ(server.requests(), (QStringList{"/gate/shop/item.htm?id=7", "/gate/shop/item.htm?id=7"}));
+    ASSERT_EQ(server.cookies().size(), 2);
+    EXPECT_FALSE(Carries(server.cookies()[0], server.gateCookie()));
+    EXPECT_TRUE(Carries(server.cookies()[1], server.gateCookie()));
+
+    // The same for a picture, on a site whose cookie the store does not hold yet.
+    TestHttpServer pictures;
+    pictures.serve("/img/1.jpg", picture, "image/jpeg");
+    ASSERT_TRUE(DownloadFile(pictures.url("/gate/img/1.jpg"), path("1.jpg")));
+    EXPECT_EQ(readAll(path("1.jpg")), picture);
+    EXPECT_EQ(pictures.requests().size(), 2);
+    EXPECT_TRUE(Carries(pictures.cookies().value(1), pictures.gateCookie()));
+    EXPECT_EQ(entries(), QStringList{"1.jpg"});
+}
+
+// One store for the run, shared by every transfer on every thread, kept in memory only.
+TEST_F(Net, CookieFromAPageFetchGoesWithALaterDownloadFromTheSameSite)
+{
+    const QString cookie = Fresh("visit") + QStringLiteral("=v1");
+    const QString setCookie = server.url("/set-cookie?c=") + QUrl::toPercentEncoding(cookie + "; Path=/");
+    QTemporaryDir workDir;
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(workDir.path()));
+    // The page is fetched on a thread of its own: its transfer handle ends with the thread.
+    const QString page = std::async(std::launch::async, [&] { return UrlGetStr(setCookie, false); }).get();
+    QDir::setCurrent(before);
+    EXPECT_EQ(page, "set");
+
+    ASSERT_TRUE(DownloadFile(server.url("/bytes/10"), path("1.jpg")));
+    EXPECT_TRUE(Carries(server.cookies().value(1), cookie)) << server.cookies().value(1).toStdString();
+    EXPECT_TRUE(QDir(workDir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+}
+
+TEST_F(Net, CookiesFollowDomainPathAndExpiry)
+{
+    const QString port = Fresh(QString());
+    struct Case {
+        const char *why;
+        QStringList set; // Set-Cookie values, each from its own response, in order
+        const char *path;
+        bool sent;
+    };
+    const Case cases[] = {
+        {"host only, any path", {"host%1=a"}, "/anything", true},
+        {"inside its path", {"path%1=a; Path=/shop"}, "/shop/item.htm", true},
+        {"outside its path", {"out%1=a; Path=/shop"}, "/other/item.htm", false},
+        {"expires in the past", {"past%1=a; Expires=Thu, 01 Jan 1970 00:00:00 GMT"}, "/x", false},
+        {"Max-Age 0", {"zero%1=a; Max-Age=0"}, "/x", false},
+        {"set, then expired", {"later%1=a; Path=/", "later%1=a; Path=/; Max-Age=0"}, "/x", false},
+        {"set, then replaced", {"twice%1=a; Path=/", "twice%1=b; Path=/"}, "/x", true},
+        {"another domain's", {"foreign%1=a; Domain=example.com"}, "/x", false},
+    };
+    for (const Case &c : cases) {
+        for (const QString &value : c.set)
+            EXPECT_EQ(UrlGetStr(server.url("/set-cookie?c=") + QUrl::toPercentEncoding(value.arg(port)), false), "set")
+                << c.why;
+        server.serve(QString::fromLatin1(c.path), "page");
+        const qsizetype before = server.cookies().size();
+        EXPECT_EQ(UrlGetStr(server.url(QString::fromLatin1(c.path)), false), "page") << c.why;
+        ASSERT_EQ(server.cookies().size(), before + 1);
+        const QString expected = c.set.last().arg(port).section(u';', 0, 0);
+        EXPECT_EQ(Carries(server.cookies().last(), expected), c.sent)
+            << c.why << ": " << server.cookies().last().toStdString();
     }
 }
 

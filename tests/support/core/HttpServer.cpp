@@ -9,6 +9,8 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 
+#include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <map>
 #include <memory>
@@ -28,6 +30,8 @@ struct TestHttpServer::Impl {
     QStringList requests;
     QList<int> clientPorts;
     QStringList userAgents;
+    QStringList cookies;
+    std::string gateCookie; // unique in the process: cookies are kept per host, not per port
 
     void handle(const httplib::Request &req, httplib::Response &res);
     bool builtIn(const httplib::Request &req, httplib::Response &res);
@@ -85,6 +89,8 @@ TestHttpServer::TestHttpServer() : d(std::make_unique<Impl>())
         qputenv("no_proxy", noProxy);
         qputenv("NO_PROXY", noProxy);
     }
+    static std::atomic<int> instances{0};
+    d->gateCookie = "gate" + std::to_string(++instances) + "=open";
     d->server.set_keep_alive_max_count(1000000);
     d->server.set_keep_alive_timeout(5);
     d->server.set_tcp_nodelay(true); // headers and body go out in separate writes
@@ -127,7 +133,7 @@ int TestHttpServer::port() const
 
 QString TestHttpServer::url(const QString &path) const
 {
-    return QStringLiteral("http://127.0.0.1:%1%2").arg(d->port).arg(path);
+    return QStringLiteral("http://127.0.0.1:") + QString::number(d->port) + path;
 }
 
 void TestHttpServer::serve(const QString &path, const QByteArray &body, const QByteArray &contentType)
@@ -184,6 +190,17 @@ QStringList TestHttpServer::userAgents() const
     return d->userAgents;
 }
 
+QStringList TestHttpServer::cookies() const
+{
+    std::lock_guard guard(d->lock);
+    return d->cookies;
+}
+
+QString TestHttpServer::gateCookie() const
+{
+    return QString::fromStdString(d->gateCookie);
+}
+
 QByteArray TestHttpServer::generatedBytes(qint64 n)
 {
     return generatedSlice(0, n);
@@ -196,21 +213,36 @@ QByteArray TestHttpServer::statusBody(int status)
 
 void TestHttpServer::Impl::handle(const httplib::Request &req, httplib::Response &res)
 {
-    const std::string full = target(req);
+    std::string full = target(req);
+    std::string path = req.path;
     {
         std::lock_guard guard(lock);
         requests.append(QString::fromStdString(full));
         clientPorts.append(req.remote_port);
         userAgents.append(QString::fromStdString(req.get_header_value("User-Agent")));
+        const std::string cookie = req.get_header_value("Cookie");
+        cookies.append(QString::fromStdString(cookie));
+        const std::string gate = "/gate/";
+        if (path.rfind(gate, 0) == 0) {
+            const std::string &wanted = gateCookie;
+            const QList<QByteArray> sent = QByteArray::fromStdString(cookie).split(';');
+            if (std::none_of(sent.begin(), sent.end(), [&](const QByteArray &c) { return c.trimmed() == wanted.c_str(); })) {
+                res.set_redirect(full, 302);
+                res.set_header("Set-Cookie", wanted + "; Path=/");
+                return;
+            }
+            full.erase(0, gate.size() - 1);
+            path.erase(0, gate.size() - 1);
+        }
         auto it = routes.find(full);
         if (it == routes.end())
-            it = routes.find(req.path);
+            it = routes.find(path);
         if (it != routes.end()) {
             res.status = 200;
             res.set_content(it->second.first, it->second.second.c_str());
             return;
         }
-        auto pieces = pieceRoutes.find(req.path);
+        auto pieces = pieceRoutes.find(path);
         if (pieces != pieceRoutes.end()) {
             res.status = 200;
             auto chunks = std::make_shared<QList<QByteArray>>(pieces->second.first);
@@ -272,6 +304,12 @@ bool TestHttpServer::Impl::builtIn(const httplib::Request &req, httplib::Respons
     if (number("/status/", n)) {
         res.status = int(n);
         res.set_content(statusBody(int(n)).toStdString(), "text/html");
+        return true;
+    }
+    if (path == "/set-cookie") {
+        res.status = 200;
+        res.set_header("Set-Cookie", req.get_param_value("c"));
+        res.set_content("set", "text/plain");
         return true;
     }
     if (path == "/redirect") {

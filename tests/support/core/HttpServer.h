@@ -25,6 +25,10 @@
 //   /drip              one byte of generatedBytes every 300 ms, without end
 //   /endless           generatedBytes as fast as they go, chunked, without end
 //   /truncated         announces Content-Length 2000, sends 1000 bytes and closes
+//   /gate/PATH         as a shop does before it serves a page: without this server's
+//                      gateCookie() it sets that cookie and redirects to the same address;
+//                      with it, it serves what serve() or servePieces() gave for PATH
+//   /set-cookie?c=X    200 with the header "Set-Cookie: X"
 class TestHttpServer {
 public:
     TestHttpServer();
@@ -48,6 +52,11 @@ public:
     QList<int> clientPorts() const;
     // The User-Agent header of each request, in the same order.
     QStringList userAgents() const;
+    // The Cookie header of each request (empty when none), in the same order.
+    QStringList cookies() const;
+    // The cookie /gate/ asks for, "gateN=open" with N unique in the process: cookies are kept
+    // per host, not per port, so no other server's gate may open this one.
+    QString gateCookie() const;
 
     // Stops serving now (also done by the destructor): later requests find the port closed.
     void stop();
