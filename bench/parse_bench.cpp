@@ -2,7 +2,11 @@
 //  1. "②解析" over a page of 300 image elements of 20 KB with the threshold 10 (300 probe
 //     downloads and 300 second downloads), against the curl command line fetching the same
 //     300 + 300 addresses in one invocation, in the same run;
-//  2. "①打开" while wb1 shows a page whose root text has 50,000, 100,000 and 200,000
+//  2. "②解析" over a page of 300 image elements whose src are data: addresses of 100, 20,000
+//     and 200,000 characters, threshold 50 (no download can succeed, so the time is the
+//     reading of the page), against the engine's own call reading each element alone, in
+//     the same run: the click's time should follow the page's size;
+//  3. "①打开" while wb1 shows a page whose root text has 50,000, 100,000 and 200,000
 //     characters: the click's time should grow in proportion, not with the square.
 #include "MakerSites.h"
 #include "Unitsave.h"
@@ -17,11 +21,15 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QProcess>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QWebEnginePage>
+#include <QWebEngineScript>
+#include <QWebEngineView>
 
 #include <algorithm>
 #include <cstdio>
@@ -133,6 +141,69 @@ void benchParse(TestHttpServer &server, const QString &tempDir)
                 }));
 }
 
+// The engine's own call: each element's name and src read alone, messages handled after each
+// read, as the probe loop would if it asked for one element at a time.
+double engineReadSeconds(int elements)
+{
+    QWebEnginePage *page = frmvexa->wb1->view()->page();
+    return secondsOf([&] {
+        for (int i = 0; i < elements; ++i) {
+            bool done = false;
+            QEventLoop loop;
+            page->runJavaScript(QStringLiteral("(function(e){return e?[e.name,e.src]:null;})(document.images[%1])").arg(i),
+                                QWebEngineScript::ApplicationWorld, [&](const QVariant &) {
+                                    done = true;
+                                    loop.quit();
+                                });
+            if (!done)
+                loop.exec(QEventLoop::ExcludeUserInputEvents);
+            Application::ProcessMessages();
+        }
+    });
+}
+
+void benchLongAddresses(TestHttpServer &server)
+{
+    // A round this long is not repeated: the figure is plain enough.
+    constexpr double kOneRoundSeconds = 10;
+    std::printf("long addresses: btn3Click over %d elements whose src are data: addresses, threshold 50\n", kPictures);
+    frmvexa->edtdaxiao->setText(QStringLiteral("50"));
+    for (int length : {100, 20000, 200000}) {
+        // Distinct addresses of exactly `length` characters; none can be downloaded.
+        QByteArray page = "<!DOCTYPE html><html><body>\n";
+        const QByteArray prefix = "data:image/png;base64,";
+        for (int i = 0; i < kPictures; ++i) {
+            const QByteArray number = QByteArray::number(i);
+            page += "<img src=\"" + prefix + number + QByteArray(length - prefix.size() - number.size(), 'A')
+                    + "\" width=\"20\" height=\"20\">\n";
+        }
+        const QString path = QStringLiteral("/data%1.htm").arg(length);
+        server.serve(path, page + "</body></html>\n");
+        page.clear();
+        if (!showInWb1(server.url(path))) {
+            std::printf("long addresses: the page did not load (%d characters)\n", length);
+            return;
+        }
+        const int elements = frmvexa->wb1->ImagesLength();
+        std::vector<double> ours, reference;
+        TWebBrowser::ImageReads reads;
+        for (int round = 0; round < kRounds; ++round) {
+            const TWebBrowser::ImageReads before = frmvexa->wb1->ImagesRead();
+            ours.push_back(secondsOf([] { frmvexa->btn3->click(); }));
+            reads = frmvexa->wb1->ImagesRead();
+            reads.reads -= before.reads;
+            reads.elements -= before.elements;
+            reference.push_back(engineReadSeconds(elements));
+            if (ours.back() > kOneRoundSeconds)
+                break;
+        }
+        const double a = median(ours), b = median(reference);
+        std::printf("  address %6d characters, %d elements: vexa %8.3f s, engine reading each alone %.3f s, "
+                    "ratio %.2f (median of %zu); one click: %lld reads taking %lld elements\n",
+                    length, elements, a, b, a / b, ours.size(), qlonglong(reads.reads), qlonglong(reads.elements));
+    }
+}
+
 void benchOpen(TestHttpServer &server)
 {
     server.serve(QStringLiteral("/item.htm"), "<html><head><title>t</title></head><body>item</body></html>");
@@ -186,9 +257,16 @@ int main(int argc, char **argv)
     frmsave->edtdir->setText(saveRoot.path());
     frmvexa->show();
 
-    if (!app.arguments().contains(QStringLiteral("--open-only")))
+    // --open-only and --long-only run one section alone.
+    const QStringList args = app.arguments();
+    const bool openOnly = args.contains(QStringLiteral("--open-only"));
+    const bool longOnly = args.contains(QStringLiteral("--long-only"));
+    if (!openOnly && !longOnly)
         benchParse(server, desk.work.path());
-    benchOpen(server);
+    if (!openOnly)
+        benchLongAddresses(server);
+    if (!longOnly)
+        benchOpen(server);
 
     delete frmsave;
     delete frmvexa;

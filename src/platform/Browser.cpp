@@ -17,13 +17,14 @@
 #include <QWebEngineScript>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
+#include <algorithm>
 #include <memory>
 
 namespace {
 // A page that answers nothing within this bound counts as a failing document call, so a hung
 // renderer cannot hold the window for ever.
 constexpr int kReadTimeoutMs = 20000;
-// Elements taken into one snapshot of the page's images, from the position asked for on.
+// Elements taken into one snapshot of the page's images at most, from the position asked for on.
 constexpr int kSnapshotItems = 256;
 } // namespace
 
@@ -64,18 +65,26 @@ public:
         }
     };
 
-    bool find(int index, Images &out) const
+    bool find(int index, Images &out)
     {
         if (!m_valid || m_epoch != Application::MessagesEpoch() || !m_read.covers(index))
             return false;
         out = m_read.at(index);
+        ++m_answers;
         return true;
     }
+
+    // Elements the next read takes: twice the calls the last one answered. A snapshot ended
+    // early by handled messages then costs little more than what it answered, while one that
+    // is used up grows back to a full block; a walk through the images reads each element
+    // about twice at most, beyond the first read.
+    int readSize() const { return m_answers == 0 ? kSnapshotItems : std::min(kSnapshotItems, 2 * m_answers); }
 
     // Before the read goes to the page: events from here on decide whether it may be kept.
     void beginRead()
     {
         invalidate();
+        m_answers = 1; // the call that asks for the read
         m_clean = true;
         m_answerPending = true;
         m_pageCalls = 0;
@@ -173,6 +182,7 @@ private:
     int m_lastPageCall = 0;
     bool m_answerInPageCall = false;
     bool m_watching = false;
+    int m_answers = 0; // calls answered by the last read, itself included
     Read m_read;
 };
 
@@ -339,14 +349,19 @@ TWebBrowser::Images TWebBrowser::ImagesWithItem(int index)
 {
     if (Images images; m_images->find(index, images))
         return images;
+    const int items = m_images->readSize();
     m_images->beginRead();
     QVariantMap read;
     try {
-        read = evaluate(QStringLiteral("(function(i,k){var c=document.images,n=c.length,r=[];"
-                                       "for(var j=i;j<n&&j<i+k;++j){var e=c[j];r.push(e.name,e.src);}"
-                                       "return {length:n,items:r};})(%1,%2)")
+        // The element asked for is always taken; the ones after it only while the names and
+        // addresses taken stay within the budget, so long addresses cannot make one read long.
+        read = evaluate(QStringLiteral("(function(i,k,b){var c=document.images,n=c.length,r=[],s=0;"
+                                       "for(var j=i;j<n&&j<i+k&&(j==i||s<b);++j){"
+                                       "var e=c[j],m=e.name,a=e.src;s+=m.length+a.length;r.push(m,a);}"
+                                       "return {length:n,items:r};})(%1,%2,%3)")
                             .arg(index)
-                            .arg(kSnapshotItems))
+                            .arg(items)
+                            .arg(ImageReadCharacters))
                    .toMap();
     } catch (...) {
         m_images->invalidate();
@@ -355,7 +370,19 @@ TWebBrowser::Images TWebBrowser::ImagesWithItem(int index)
     // Also when the snapshot cannot be kept, it answers this call.
     const ImageSnapshot::Read snapshot(index, read);
     m_images->endRead(snapshot);
+    qint64 characters = 0;
+    for (const QVariant &item : snapshot.items)
+        characters += item.toString().size();
+    ++m_imageReads.reads;
+    m_imageReads.elements += snapshot.items.size() / 2;
+    m_imageReads.characters += characters;
+    m_imageReads.largest = std::max(m_imageReads.largest, characters);
     return snapshot.at(index);
+}
+
+TWebBrowser::ImageReads TWebBrowser::ImagesRead() const
+{
+    return m_imageReads;
 }
 
 TWebBrowser::Image TWebBrowser::ImageItem(int index)

@@ -44,6 +44,17 @@ public:
     // changed it in between (no event that could run other code was handled, no other use of
     // the browser), so they give the images as they stand at each call.
     Images ImagesWithItem(int index);
+    // One read takes the element asked for, then the ones after it while the names and
+    // addresses taken so far come to fewer than this many characters.
+    static constexpr int ImageReadCharacters = 256 * 1024;
+    // For tests and diagnostics: what the reads of ImagesWithItem have taken from the page.
+    struct ImageReads {
+        qint64 reads = 0;
+        qint64 elements = 0;   // elements whose name and src were taken
+        qint64 characters = 0; // the characters of those names and srcs
+        qint64 largest = 0;    // the most characters one read took
+    };
+    ImageReads ImagesRead() const;
     QString RootOuterText();
     QString RootOuterHTML();
     void ScrollBy(int x, int y);
@@ -67,6 +78,7 @@ private:
 
     class ImageSnapshot;
     std::unique_ptr<ImageSnapshot> m_images;
+    ImageReads m_imageReads;
     QWebEngineView *m_view = nullptr;
     bool m_silent = false;
     bool m_hasDocument = false;

@@ -145,4 +145,67 @@ TEST_F(BrowserImages, PageOwnScriptIsSeenOnceMessagesAreHandled)
     EXPECT_EQ(after.item.src, server->url(QStringLiteral("/c.gif")));
 }
 
+// A walk through every position, as the probe loop makes it, with messages handled between
+// calls at different rates: each element is taken from the page a few times in the whole walk,
+// not once for every read that starts before it, and however long the addresses, no read
+// takes much more than its budget of characters.
+struct WalkCase {
+    const char *name;
+    int length; // characters of each address
+    int every;  // messages are handled after the first call and after every `every`-th; 0: the first only
+};
+
+void PrintTo(const WalkCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class BrowserImagesWalk : public BrowserImages, public ::testing::WithParamInterface<WalkCase> {};
+
+TEST_P(BrowserImagesWalk, EachElementIsTakenAFewTimesAtMost)
+{
+    const WalkCase &c = GetParam();
+    constexpr int kElements = 300;
+    // Distinct data: addresses of exactly c.length characters, as pages embed thumbnails.
+    const QByteArray prefix = "data:image/png;base64,";
+    QByteArray page = "<html><body>";
+    QStringList srcs;
+    qint64 pageCharacters = 0;
+    for (int i = 0; i < kElements; ++i) {
+        const QByteArray number = QByteArray::number(i);
+        const QByteArray src = prefix + number + QByteArray(c.length - prefix.size() - number.size(), 'A');
+        page += "<img src=\"" + src + "\">";
+        srcs.append(QString::fromLatin1(src));
+        pageCharacters += src.size();
+    }
+    server->serve(QStringLiteral("/long.htm"), page + "</body></html>");
+    show(QStringLiteral("/long.htm"));
+
+    const TWebBrowser::ImageReads before = wb1()->ImagesRead();
+    for (int i = 0; i <= kElements; ++i) {
+        const TWebBrowser::Images images = wb1()->ImagesWithItem(i);
+        ASSERT_EQ(images.length, kElements) << i;
+        ASSERT_EQ(images.found, i < kElements) << i;
+        if (images.found)
+            ASSERT_EQ(images.item.src, srcs[i]) << i;
+        if (i == 0 || (c.every > 0 && i % c.every == 0))
+            Application::ProcessMessages();
+    }
+    const TWebBrowser::ImageReads after = wb1()->ImagesRead();
+    EXPECT_LE(after.elements - before.elements, 3 * kElements);
+    EXPECT_LE(after.characters - before.characters, 3 * pageCharacters);
+    EXPECT_LT(after.largest, TWebBrowser::ImageReadCharacters + c.length);
+}
+
+const WalkCase kWalks[] = {
+    {"ShortAddressesMessagesAfterEachCall", 100, 1},
+    {"ShortAddressesMessagesAfterTheFirstOnly", 100, 0},
+    {"LongAddressesMessagesAfterEachCall", 20000, 1},
+    {"LongAddressesMessagesAfterEverySeventh", 20000, 7},
+    {"LongAddressesMessagesAfterTheFirstOnly", 20000, 0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Walks, BrowserImagesWalk, ::testing::ValuesIn(kWalks),
+                         [](const auto &info) { return std::string(info.param.name); });
+
 } // namespace
