@@ -24,8 +24,6 @@ namespace {
 // A page that answers nothing within this bound counts as a failing document call, so a hung
 // renderer cannot hold the window for ever.
 constexpr int kReadTimeoutMs = 20000;
-// Elements taken into one snapshot of the page's images at most, from the position asked for on.
-constexpr int kSnapshotItems = 256;
 } // namespace
 
 // The page's images as read at one moment, valid until an event is handled that could run code
@@ -74,11 +72,18 @@ public:
         return true;
     }
 
-    // Elements the next read takes: twice the calls the last one answered. A snapshot ended
-    // early by handled messages then costs little more than what it answered, while one that
-    // is used up grows back to a full block; a walk through the images reads each element
-    // about twice at most, beyond the first read.
-    int readSize() const { return m_answers == 0 ? kSnapshotItems : std::min(kSnapshotItems, 2 * m_answers); }
+    // Elements the next read takes: twice the calls the last one answered, but no fewer than
+    // half of what it took. A snapshot ended early by handled messages then costs little more
+    // than what it answered, one that is used up grows back to a full block, and one cut short
+    // once (a loop handles messages at its first step) does not start the next from one
+    // element again. A walk through the images reads each element about twice, beyond the
+    // halving steps from one block down.
+    int readSize() const
+    {
+        if (m_answers == 0)
+            return ImageReadElements;
+        return std::clamp(std::max(2 * m_answers, m_taken / 2), 1, ImageReadElements);
+    }
 
     // Before the read goes to the page: events from here on decide whether it may be kept.
     void beginRead()
@@ -104,6 +109,7 @@ public:
     void endRead(const Read &read)
     {
         m_answerPending = false;
+        m_taken = int(read.items.size() / 2);
         if (!m_clean || m_pageCalls > (m_answerInPageCall ? 1 : 0)) {
             invalidate();
             return;
@@ -183,6 +189,7 @@ private:
     bool m_answerInPageCall = false;
     bool m_watching = false;
     int m_answers = 0; // calls answered by the last read, itself included
+    int m_taken = 0;   // elements the last read took
     Read m_read;
 };
 

@@ -45,8 +45,10 @@ public:
     // the browser), so they give the images as they stand at each call.
     Images ImagesWithItem(int index);
     // One read takes the element asked for, then the ones after it while the names and
-    // addresses taken so far come to fewer than this many characters.
+    // addresses taken so far come to fewer than this many characters, and never more than
+    // this many elements.
     static constexpr int ImageReadCharacters = 256 * 1024;
+    static constexpr int ImageReadElements = 256;
     // For tests and diagnostics: what the reads of ImagesWithItem have taken from the page.
     struct ImageReads {
         qint64 reads = 0;

@@ -191,9 +191,10 @@ TEST_P(BrowserImagesWalk, EachElementIsTakenAFewTimesAtMost)
         if (i == 0 || (c.every > 0 && i % c.every == 0))
             Application::ProcessMessages();
     }
+    // About twice the page, and beyond that only the reads that halve down from a full one.
     const TWebBrowser::ImageReads after = wb1()->ImagesRead();
-    EXPECT_LE(after.elements - before.elements, 3 * kElements);
-    EXPECT_LE(after.characters - before.characters, 3 * pageCharacters);
+    EXPECT_LE(after.elements - before.elements, 3 * kElements + 2 * TWebBrowser::ImageReadElements);
+    EXPECT_LE(after.characters - before.characters, 3 * pageCharacters + 2 * TWebBrowser::ImageReadCharacters);
     EXPECT_LT(after.largest, TWebBrowser::ImageReadCharacters + c.length);
 }
 
