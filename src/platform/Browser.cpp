@@ -365,7 +365,7 @@ TWebBrowser::Images TWebBrowser::ImagesWithItem(int index)
         read = evaluate(QStringLiteral("(function(i,k,b){var c=document.images,n=c.length,r=[],s=0;"
                                        "for(var j=i;j<n&&j<i+k&&(j==i||s<b);++j){"
                                        "var e=c[j],m=e.name,a=e.src;s+=m.length+a.length;r.push(m,a);}"
-                                       "return {length:n,items:r};})(%1,%2,%3)")
+                                       "return {length:n,items:r,characters:s};})(%1,%2,%3)")
                             .arg(index)
                             .arg(items)
                             .arg(ImageReadCharacters))
@@ -377,9 +377,7 @@ TWebBrowser::Images TWebBrowser::ImagesWithItem(int index)
     // Also when the snapshot cannot be kept, it answers this call.
     const ImageSnapshot::Read snapshot(index, read);
     m_images->endRead(snapshot);
-    qint64 characters = 0;
-    for (const QVariant &item : snapshot.items)
-        characters += item.toString().size();
+    const qint64 characters = read.value(QStringLiteral("characters")).toLongLong();
     ++m_imageReads.reads;
     m_imageReads.elements += snapshot.items.size() / 2;
     m_imageReads.characters += characters;

@@ -213,11 +213,11 @@ CutAfter cutsFor(const Charset &charset, const QStringDecoder &decoder)
         return CutAfter::Ascii;
     if (name == "iso-8859-1" || name == "us-ascii")
         return CutAfter::AnyByte;
+    // The Thai labels are ones Qt gives no name, so they stand here as labels.
     static const QByteArrayView ascii[] = {"gb18030", "gbk", "big5", "big5-hkscs", "shift_jis", "windows-31j",
-                                           "euc-jp", "euc-kr", "ksc_5601", "macintosh", "cesu-8"};
-    static const QByteArrayView thai[] = {"tis-620", "tis620", "x-windows-874", "ms874"};
-    if (std::find(std::begin(ascii), std::end(ascii), name) != std::end(ascii)
-        || std::find(std::begin(thai), std::end(thai), name) != std::end(thai) || name.startsWith("windows-")
+                                           "euc-jp", "euc-kr", "ksc_5601", "macintosh", "cesu-8",
+                                           "tis-620", "tis620", "x-windows-874", "ms874"};
+    if (std::find(std::begin(ascii), std::end(ascii), name) != std::end(ascii) || name.startsWith("windows-")
         || name.startsWith("iso-8859-") || name.startsWith("koi8-"))
         return CutAfter::Controls;
     return CutAfter::Nowhere;

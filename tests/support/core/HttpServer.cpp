@@ -224,11 +224,11 @@ void TestHttpServer::Impl::handle(const httplib::Request &req, httplib::Response
         cookies.append(QString::fromStdString(cookie));
         const std::string gate = "/gate/";
         if (path.rfind(gate, 0) == 0) {
-            const std::string &wanted = gateCookie;
             const QList<QByteArray> sent = QByteArray::fromStdString(cookie).split(';');
-            if (std::none_of(sent.begin(), sent.end(), [&](const QByteArray &c) { return c.trimmed() == wanted.c_str(); })) {
+            if (std::none_of(sent.begin(), sent.end(),
+                             [&](const QByteArray &c) { return c.trimmed() == gateCookie.c_str(); })) {
                 res.set_redirect(full, 302);
-                res.set_header("Set-Cookie", wanted + "; Path=/");
+                res.set_header("Set-Cookie", gateCookie + "; Path=/");
                 return;
             }
             full.erase(0, gate.size() - 1);
