@@ -35,18 +35,25 @@ public:
         curl_global_init(CURL_GLOBAL_DEFAULT);
         m_share = curl_share_init();
         if (!m_share)
-            return; // transfers then run unshared, each handle keeping its own connections and cookies
-        curl_share_setopt(m_share, CURLSHOPT_LOCKFUNC, &SharedCache::lock);
-        curl_share_setopt(m_share, CURLSHOPT_UNLOCKFUNC, &SharedCache::unlock);
-        curl_share_setopt(m_share, CURLSHOPT_USERDATA, this);
+            return; // transfers then run unshared, each thread's handle keeping its own
+        // Without its locks the share must not be used from several threads at all.
+        if (curl_share_setopt(m_share, CURLSHOPT_LOCKFUNC, &SharedCache::lock) != CURLSHE_OK
+            || curl_share_setopt(m_share, CURLSHOPT_UNLOCKFUNC, &SharedCache::unlock) != CURLSHE_OK
+            || curl_share_setopt(m_share, CURLSHOPT_USERDATA, this) != CURLSHE_OK) {
+            curl_share_cleanup(m_share);
+            m_share = nullptr;
+            return;
+        }
+        // What the library cannot share stays with each handle.
         curl_share_setopt(m_share, CURLSHOPT_SHARE, CURL_LOCK_DATA_CONNECT);
         curl_share_setopt(m_share, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
         curl_share_setopt(m_share, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
-        curl_share_setopt(m_share, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
+        m_cookiesShared = curl_share_setopt(m_share, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE) == CURLSHE_OK;
     }
     SharedCache(const SharedCache &) = delete;
     SharedCache &operator=(const SharedCache &) = delete;
     CURLSH *handle() const { return m_share; }
+    bool cookiesShared() const { return m_cookiesShared; }
 
 private:
     static void lock(CURL *, curl_lock_data data, curl_lock_access, void *self)
@@ -60,6 +67,7 @@ private:
 
     static constexpr size_t kLocks = CURL_LOCK_DATA_LAST;
     CURLSH *m_share = nullptr;
+    bool m_cookiesShared = false;
     std::array<std::mutex, kLocks> m_locks;
 };
 
@@ -70,12 +78,94 @@ SharedCache &sharedCache()
     return *cache;
 }
 
-struct EasyHandle {
-    CURL *curl = curl_easy_init();
-    ~EasyHandle() { curl_easy_cleanup(curl); }
+// A thread's transfer handle, kept from one transfer to the next: creating a handle for every
+// picture costs more than a small picture's transfer over a kept connection.
+class EasyHandle {
+public:
     EasyHandle() = default;
+    ~EasyHandle()
+    {
+        if (m_curl)
+            curl_easy_cleanup(m_curl);
+    }
     EasyHandle(const EasyHandle &) = delete;
     EasyHandle &operator=(const EasyHandle &) = delete;
+
+    CURL *curl() const { return m_curl; }
+
+    // Clears the last transfer's options for the next one.
+    void reset()
+    {
+        release();
+        if (m_curl)
+            curl_easy_reset(m_curl);
+    }
+
+    // Turns the cookie engine on for one transfer. An empty name reads no file; no jar is
+    // ever written.
+    bool startCookies()
+    {
+        if (curl_easy_setopt(m_curl, CURLOPT_COOKIEFILE, "") != CURLE_OK)
+            return false;
+        m_cookieFiles = true;
+        // A line the library refuses is one cookie lost, not a failed transfer.
+        if (!sharedCache().cookiesShared())
+            for (const QByteArray &line : std::as_const(m_ownCookies))
+                curl_easy_setopt(m_curl, CURLOPT_COOKIELIST, line.constData());
+        return true;
+    }
+
+    // Gives back what a transfer set that a reset would lose without freeing: libcurl before
+    // 8.0.0 drops the list of cookie file names on reset, so each transfer would leave it behind.
+    // Turning the list off keeps a shared store as it is but empties a handle's own, so
+    // without a shared store the cookies are copied out first and set again on the next transfer.
+    void release() noexcept
+    {
+        if (!m_cookieFiles)
+            return;
+        if (!sharedCache().cookiesShared()) {
+            curl_slist *cookies = nullptr;
+            if (curl_easy_getinfo(m_curl, CURLINFO_COOKIELIST, &cookies) == CURLE_OK) {
+                try {
+                    QList<QByteArray> kept;
+                    for (const curl_slist *c = cookies; c; c = c->next)
+                        kept.append(QByteArray(c->data));
+                    m_ownCookies.swap(kept);
+                } catch (...) {
+                    m_ownCookies.clear();
+                }
+            }
+            curl_slist_free_all(cookies);
+        }
+        curl_easy_setopt(m_curl, CURLOPT_COOKIEFILE, static_cast<const char *>(nullptr));
+        m_cookieFiles = false;
+    }
+
+private:
+    CURL *m_curl = curl_easy_init();
+    bool m_cookieFiles = false;      // a cookie file name is set on the handle
+    QList<QByteArray> m_ownCookies;  // without a shared store: this thread's cookies between transfers
+};
+
+// The thread's handle, reset for one transfer and given back on every way out of it.
+class Transfer {
+public:
+    Transfer() : m_easy(handle()) { m_easy.reset(); }
+    ~Transfer() { m_easy.release(); }
+    Transfer(const Transfer &) = delete;
+    Transfer &operator=(const Transfer &) = delete;
+
+    EasyHandle &easy() const { return m_easy; }
+    CURL *curl() const { return m_easy.curl(); }
+
+private:
+    static EasyHandle &handle()
+    {
+        sharedCache(); // sets the library up before the thread's first handle
+        thread_local EasyHandle easy;
+        return easy;
+    }
+    EasyHandle &m_easy;
 };
 
 // Only an address written with its own http or https scheme and a host is fetched: libcurl
@@ -90,31 +180,35 @@ bool hasWebScheme(const QString &url)
     return rest > 0 && rest < url.size() && url.at(rest) != u'/';
 }
 
-// A transfer set up the way both routines need it; the caller adds the sinks.
-bool prepare(CURL *curl, const QString &url, QByteArray &urlBytes)
+// A transfer set up the way both routines need it; the caller adds the sinks. An option the
+// library refuses leaves the transfer unmade rather than made without it.
+bool prepare(const Transfer &transfer, const QString &url, QByteArray &urlBytes)
 {
+    CURL *curl = transfer.curl();
     if (!curl || !hasWebScheme(url))
         return false;
     // Blanks are escaped as the platform's client does; libcurl refuses them raw and escapes
     // other characters outside ASCII itself.
     urlBytes = url.toUtf8().replace(' ', "%20");
-    curl_easy_setopt(curl, CURLOPT_SHARE, sharedCache().handle());
-    // An empty name turns the cookie engine on without reading any file; no jar is ever written.
-    curl_easy_setopt(curl, CURLOPT_COOKIEFILE, "");
-    curl_easy_setopt(curl, CURLOPT_URL, urlBytes.constData());
-    curl_easy_setopt(curl, CURLOPT_USERAGENT, "Internet Explorer 6.0");
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 20L);
+    bool ok = true;
+    auto set = [&](CURLoption option, auto value) { ok = ok && curl_easy_setopt(curl, option, value) == CURLE_OK; };
+    if (CURLSH *share = sharedCache().handle())
+        set(CURLOPT_SHARE, share);
+    ok = ok && transfer.easy().startCookies();
+    set(CURLOPT_URL, urlBytes.constData());
+    set(CURLOPT_USERAGENT, "Internet Explorer 6.0");
+    set(CURLOPT_NOSIGNAL, 1L);
+    set(CURLOPT_FOLLOWLOCATION, 1L);
+    set(CURLOPT_MAXREDIRS, 20L);
     // Addresses come from outside pages: never let one reach a file, an FTP server and the like.
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, long(NetLimits::connectTimeoutSeconds));
+    set(CURLOPT_PROTOCOLS_STR, "http,https");
+    set(CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    set(CURLOPT_CONNECTTIMEOUT, long(NetLimits::connectTimeoutSeconds));
     // A server that trickles a few bytes now and then would pass a limit of one byte a second
     // for good; anything this slow for the whole stall period counts as stalled.
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, long(NetLimits::stallBytesPerSecond));
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, long(NetLimits::stallSeconds));
-    return true;
+    set(CURLOPT_LOW_SPEED_LIMIT, long(NetLimits::stallBytesPerSecond));
+    set(CURLOPT_LOW_SPEED_TIME, long(NetLimits::stallSeconds));
+    return ok;
 }
 
 // A character set a page may be read in, kept by the label it was opened with: Qt gives no
@@ -243,27 +337,38 @@ struct PageSink {
     QString text;
     qint64 received = 0;
     bool tooLong = false;
+    bool failed = false; // the text could not be held
     bool started = false;
 
-    static size_t write(char *data, size_t size, size_t count, void *self)
+    // Nothing may be thrown through the library: it would be left mid-transfer.
+    static size_t write(char *data, size_t size, size_t count, void *self) noexcept
     {
         auto *sink = static_cast<PageSink *>(self);
-        const size_t n = size * count;
-        sink->received += qint64(n);
-        if (sink->received > NetLimits::maxPageBytes) {
-            sink->tooLong = true;
+        try {
+            return sink->take(data, size * count);
+        } catch (...) {
+            sink->failed = true;
             return 0; // ends the transfer
         }
-        if (!sink->started)
-            sink->start();
+    }
+
+    size_t take(char *data, size_t n)
+    {
+        received += qint64(n);
+        if (received > NetLimits::maxPageBytes) {
+            tooLong = true;
+            return 0; // ends the transfer
+        }
+        if (!started)
+            start();
         const QByteArrayView piece(data, qsizetype(n));
-        if (!sink->decoder) {
-            sink->held.append(piece);
-            if (sink->held.size() > kDeclarationWindow)
-                sink->settle(false);
+        if (!decoder) {
+            held.append(piece);
+            if (held.size() > kDeclarationWindow)
+                settle(false);
             return n;
         }
-        sink->feed(piece);
+        feed(piece);
         return n;
     }
 
@@ -357,14 +462,20 @@ struct PageSink {
 
 struct HeaderSink {
     QByteArray block;
-    static size_t write(char *data, size_t size, size_t count, void *self)
+    bool failed = false;
+    static size_t write(char *data, size_t size, size_t count, void *self) noexcept
     {
         auto *sink = static_cast<HeaderSink *>(self);
         const size_t n = size * count;
         const QByteArrayView line(data, qsizetype(n));
-        if (line.startsWith("HTTP/")) // a new response (after a redirect) starts a new block
-            sink->block.clear();
-        sink->block.append(line);
+        try {
+            if (line.startsWith("HTTP/")) // a new response (after a redirect) starts a new block
+                sink->block.clear();
+            sink->block.append(line);
+        } catch (...) {
+            sink->failed = true;
+            return 0;
+        }
         return n;
     }
 };
@@ -432,39 +543,30 @@ private:
     bool m_committed = false;
 };
 
-// One handle per thread, reset before each transfer: creating a handle for every picture costs
-// more than a small picture's transfer over a kept connection.
-CURL *freshHandle()
-{
-    thread_local EasyHandle easy;
-    if (easy.curl)
-        curl_easy_reset(easy.curl);
-    return easy.curl;
-}
-
 } // namespace
 
 QString UrlGetStr(const QString &URL, bool ShowHeaders)
 {
     try {
-        struct { CURL *curl; } easy{freshHandle()};
+        const Transfer transfer;
+        CURL *curl = transfer.curl();
         QByteArray urlBytes;
-        if (!prepare(easy.curl, URL, urlBytes))
+        if (!prepare(transfer, URL, urlBytes))
             return QString();
         PageSink body;
-        body.curl = easy.curl;
+        body.curl = curl;
         HeaderSink headers;
-        curl_easy_setopt(easy.curl, CURLOPT_WRITEFUNCTION, &PageSink::write);
-        curl_easy_setopt(easy.curl, CURLOPT_WRITEDATA, &body);
+        curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &PageSink::write);
+        curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
         if (ShowHeaders) {
-            curl_easy_setopt(easy.curl, CURLOPT_HEADERFUNCTION, &HeaderSink::write);
-            curl_easy_setopt(easy.curl, CURLOPT_HEADERDATA, &headers);
+            curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &HeaderSink::write);
+            curl_easy_setopt(curl, CURLOPT_HEADERDATA, &headers);
         }
-        curl_easy_setopt(easy.curl, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(NetLimits::maxPageBytes));
+        curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(NetLimits::maxPageBytes));
         // The status is not checked and a broken transfer keeps what arrived; only a page too
         // long to hold is a failed fetch.
-        const CURLcode result = curl_easy_perform(easy.curl);
-        if (body.tooLong || result == CURLE_FILESIZE_EXCEEDED)
+        const CURLcode result = curl_easy_perform(curl);
+        if (body.tooLong || body.failed || headers.failed || result == CURLE_FILESIZE_EXCEEDED)
             return QString();
         body.finish();
         if (ShowHeaders && !headers.block.isEmpty())
@@ -481,9 +583,10 @@ bool DownloadFile(const QString &Source, const QString &Dest)
     if (Dest.contains(QChar(0)))
         return false;
     try {
-        struct { CURL *curl; } easy{freshHandle()};
+        const Transfer transfer;
+        CURL *curl = transfer.curl();
         QByteArray urlBytes;
-        if (!prepare(easy.curl, Source, urlBytes))
+        if (!prepare(transfer, Source, urlBytes))
             return false;
         // Written beside Dest under a hidden name and renamed over it only when complete.
         // (No flush to disk: the platform's download service does not force one either.)
@@ -491,13 +594,13 @@ bool DownloadFile(const QString &Source, const QString &Dest)
         if (!part.open())
             return false;
         FileSink sink{&part.file};
-        curl_easy_setopt(easy.curl, CURLOPT_WRITEFUNCTION, &FileSink::write);
-        curl_easy_setopt(easy.curl, CURLOPT_WRITEDATA, &sink);
-        curl_easy_setopt(easy.curl, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(NetLimits::maxPictureBytes));
-        if (curl_easy_perform(easy.curl) != CURLE_OK)
+        curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &FileSink::write);
+        curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
+        curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(NetLimits::maxPictureBytes));
+        if (curl_easy_perform(curl) != CURLE_OK)
             return false;
         long status = 0;
-        curl_easy_getinfo(easy.curl, CURLINFO_RESPONSE_CODE, &status);
+        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
         return status < 400 && part.commit();
     } catch (...) {
         return false;
