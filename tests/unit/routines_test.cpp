@@ -194,12 +194,6 @@ QString Fresh(const QString &name)
     return name + QStringLiteral("n%1").arg(++made);
 }
 
-// Whether a request's Cookie header holds the cookie "name=value".
-bool Carries(const QString &header, const QString &cookie)
-{
-    return header.split(QStringLiteral("; ")).contains(cookie);
-}
-
 // The body in pieces of the given size, the last one shorter.
 QList<QByteArray> Pieces(const QByteArray &body, qsizetype size)
 {

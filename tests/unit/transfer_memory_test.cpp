@@ -71,11 +71,6 @@ void *countedCalloc(size_t count, size_t size)
 const bool counting = curl_global_init_mem(CURL_GLOBAL_DEFAULT, countedMalloc, countedFree, countedRealloc,
                                            countedStrdup, countedCalloc) == CURLE_OK;
 
-bool Carries(const QString &header, const QString &cookie)
-{
-    return header.split(QStringLiteral("; ")).contains(cookie);
-}
-
 // Every way a transfer ends, once each: a page, a page with its headers, a page behind a
 // cookie gate, a cookie set again, a picture, a picture the server refuses, a picture into a
 // missing folder, a page too long to hold, a closed port, and an address that is not fetched.

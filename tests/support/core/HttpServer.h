@@ -69,3 +69,9 @@ private:
     struct Impl;
     std::unique_ptr<Impl> d;
 };
+
+// Whether a request's Cookie header, as cookies() gives it, holds the cookie "name=value".
+inline bool Carries(const QString &header, const QString &cookie)
+{
+    return header.split(QStringLiteral("; ")).contains(cookie);
+}
